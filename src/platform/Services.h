@@ -1,0 +1,35 @@
+#pragma once
+// The operating-system services that window code may use, handed over at start-up:
+// app/ hands the real ones, tests hand doubles. Window code reaches the outside world
+// only through these.
+
+namespace tolvane::platform {
+
+class EventLoop;
+class PcClock;
+class IniStore;
+class TimeZoneService;
+class RegionalFormats;
+class MessageBoxes;
+class SerialPorts;
+class Network;
+class PowerStatus;
+class Desktop;
+class Diagnostics;
+
+struct Services {
+    EventLoop* loop = nullptr;
+    PcClock* clock = nullptr;
+    IniStore* settings = nullptr;   // the program's settings (ReadSetting / WriteSetting)
+    IniStore* registry = nullptr;   // per-user registry values
+    TimeZoneService* timeZones = nullptr;
+    RegionalFormats* regional = nullptr;
+    MessageBoxes* messages = nullptr;
+    SerialPorts* serial = nullptr;
+    Network* network = nullptr;
+    PowerStatus* power = nullptr;
+    Desktop* desktop = nullptr;
+    Diagnostics* diagnostics = nullptr;
+};
+
+}  // namespace tolvane::platform

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+
+#include "core/CivilTime.h"
+
+namespace tolvane::platform {
+
+// The outcome of a clock set: a refused set is a failure with its reason, never a success.
+struct ClockResult {
+    bool ok = true;
+    std::string reason;  // empty when ok, else why (e.g. "Operation not permitted")
+    static ClockResult success() { return {}; }
+    static ClockResult failure(std::string why) { return {false, std::move(why)}; }
+};
+
+// The PC clock that windows read and set. Local time follows the C library's zone rules (TZ).
+class PcClock {
+public:
+    virtual ~PcClock() = default;
+
+    virtual CivilTime nowLocal() const = 0;
+    virtual CivilTime nowUtc() const = 0;
+
+    // Sets the local time of day; the local date stays as it is.
+    virtual ClockResult setLocalTime(int hour, int minute, int second) = 0;
+    // Sets the local date; the local time of day stays as it is.
+    virtual ClockResult setLocalDate(int year, int month, int day) = 0;
+    // Sets the system time from a UTC date and time.
+    virtual ClockResult setSystemTimeUtc(const CivilTime& utc) = 0;
+
+    // Whether this process holds the right to set the time.
+    virtual bool canSetTime() const = 0;
+};
+
+}  // namespace tolvane::platform

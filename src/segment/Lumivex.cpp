@@ -1,0 +1,2 @@
+// Placeholder of the control library until the SevenSegment control lands.
+extern "C" int DllCanUnloadNow() { return 0; }
