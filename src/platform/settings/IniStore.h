@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,22 @@ namespace tolvane::platform {
 // key=value lines. Section and key names match without regard to case; values come back
 // exactly as written. Every write replaces the file atomically. The program's settings and
 // the per-user registry values are two stores of this kind, each in a file of its own.
+//
+// File format (what a reader of the file should know):
+// - "[name]" opens a section, "key=value" stores a value; blanks around names and values
+//   are not part of them. Lines whose first non-blank character is ';' or '#' are comments.
+// - A name or value that could not be read back as written (leading or trailing blanks,
+//   control characters such as a line break, a leading '"', '=' in a key, ']' in a section
+//   name, an empty name) is written in double quotes, with \\ \" \n \r \t and \xHH escapes
+//   inside. Everything else is written as it is: "a=b;c#d" needs no quotes, since only a
+//   whole line can be a comment.
+// - Names match without regard to ASCII case; the first-written spelling is kept.
+// - A line that is none of these (or a key line before any section) is skipped when
+//   reading, reported once on standard error, and kept as it is when the file is rewritten.
+//   Of two values for one name the first counts; a rewrite drops the later one. Comments
+//   and blank lines survive rewrites.
 class IniStore {
-public:
+  public:
     explicit IniStore(std::string path);
 
     // $XDG_CONFIG_HOME/TOLVANEGPSTime (~/.config/TOLVANEGPSTime when unset).
@@ -26,14 +41,58 @@ public:
     bool WriteSetting(const std::string& section, const std::string& key, const std::string& value);
 
     // For the registry values: removal and listing (the program's settings never use them).
+    // A removal of something absent succeeds without writing.
     bool DeleteSetting(const std::string& section, const std::string& key);
     bool DeleteSection(const std::string& section);
     std::vector<std::string> Sections() const;
     std::vector<std::string> Keys(const std::string& section) const;
 
-private:
+    // One line of the file as the store keeps it: a value, or a line kept as it was read
+    // (comment, blank, malformed). Public only so that the parser can be a free function.
+    struct Item {
+        bool isValue = false;
+        std::string key;
+        std::string value;
+        std::string raw;  // the line as read; empty for a value set since
+    };
+    struct Section {
+        std::string name;
+        std::string rawHeader;  // the header line as read; empty for a new section
+        std::vector<Item> items;
+    };
+    struct Contents {
+        std::vector<std::string> preamble;  // lines before the first section, kept as they are
+        std::vector<Section> sections;
+        std::vector<int> malformedLines;  // 1-based line numbers skipped while reading
+    };
+    // The parser and writer of the file format above (for the store and its tests).
+    static Contents parse(const std::string& text);
+    static std::string serialize(const Contents& contents);
+
+  private:
+    struct Stamp {
+        bool exists = false;
+        std::uint64_t dev = 0, ino = 0;
+        std::int64_t size = 0, mtimeSec = 0, mtimeNsec = 0;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+
+    // Brings the parsed contents up to date with the file; false when it cannot be read.
+    bool refresh() const;
+    bool mutate(const char* what,
+                bool (*change)(Contents&, const std::string&, const std::string&,
+                               const std::string&),
+                const std::string& section, const std::string& key, const std::string& value);
+    bool writeFile(const Contents& next, std::string& error);
+    void reportWriteFailure(const std::string& what, const std::string& error);
+    void removeLeftovers(int dirFd) const;
+
     std::string path_;
-    // Implementation state (parsed contents, file stamp) lives in the .cpp.
+    mutable Contents contents_;
+    mutable Stamp stamp_;
+    mutable bool loaded_ = false;
+    mutable bool readFailureReported_ = false;
+    bool writeFailureReported_ = false;
 };
 
 }  // namespace tolvane::platform

@@ -1,0 +1,612 @@
+#include "platform/settings/IniStore.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <string_view>
+
+namespace tolvane::platform {
+
+namespace {
+
+constexpr const char* kApplication = "TOLVANEGPSTime";
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+char foldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (foldAscii(a[i]) != foldAscii(b[i])) return false;
+    return true;
+}
+
+// The text of a name or value as it goes into the file: as it is when reading it back
+// gives the same text, else in double quotes with escapes.
+bool needsQuotes(std::string_view s) {
+    if (s.empty()) return false;
+    if (isBlank(s.front()) || isBlank(s.back()) || s.front() == '"') return true;
+    return std::any_of(s.begin(), s.end(), [](char c) { return isControl(c); });
+}
+
+std::string quoted(std::string_view s) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "\"";
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (ch) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (isControl(c)) {
+                    out += "\\x";
+                    out += hex[c >> 4];
+                    out += hex[c & 0xF];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string encodeValue(std::string_view v) {
+    return needsQuotes(v) ? quoted(v) : std::string(v);
+}
+
+std::string encodeKey(std::string_view k) {
+    const bool quote = k.empty() || needsQuotes(k) || k.find('=') != std::string_view::npos ||
+                       k.front() == '[' || k.front() == ';' || k.front() == '#';
+    return quote ? quoted(k) : std::string(k);
+}
+
+std::string encodeSection(std::string_view s) {
+    const bool quote = s.empty() || needsQuotes(s) || s.find(']') != std::string_view::npos;
+    return quote ? quoted(s) : std::string(s);
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Reads a quoted text starting at s[pos] == '"'; pos ends after the closing quote.
+bool unquote(std::string_view s, std::size_t& pos, std::string& out) {
+    out.clear();
+    ++pos;
+    while (pos < s.size()) {
+        const char c = s[pos++];
+        if (c == '"') return true;
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (pos >= s.size()) return false;
+        const char e = s[pos++];
+        switch (e) {
+            case '\\':
+                out += '\\';
+                break;
+            case '"':
+                out += '"';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'x': {
+                if (pos + 2 > s.size()) return false;
+                const int hi = hexDigit(s[pos]), lo = hexDigit(s[pos + 1]);
+                if (hi < 0 || lo < 0) return false;
+                out += static_cast<char>(hi * 16 + lo);
+                pos += 2;
+                break;
+            }
+            default:
+                return false;
+        }
+    }
+    return false;  // no closing quote
+}
+
+// A name or value: quoted, or the trimmed text. For a quoted one nothing but blanks may
+// follow, unless stopAt is given: then the next non-blank character must be stopAt and pos
+// ends just after it.
+bool parseToken(std::string_view s, std::string& out, char stopAt, std::size_t* pos) {
+    std::size_t p = 0;
+    while (p < s.size() && isBlank(s[p])) ++p;
+    if (p < s.size() && s[p] == '"') {
+        if (!unquote(s, p, out)) return false;
+        while (p < s.size() && isBlank(s[p])) ++p;
+        if (stopAt == 0) return p == s.size();
+        if (p >= s.size() || s[p] != stopAt) return false;
+        *pos = p + 1;
+        return true;
+    }
+    if (stopAt == 0) {
+        out = std::string(trim(s));
+        return true;
+    }
+    const std::size_t stop = s.find(stopAt, p);
+    if (stop == std::string_view::npos) return false;
+    out = std::string(trim(s.substr(p, stop - p)));
+    *pos = stop + 1;
+    return true;
+}
+
+IniStore::Section* findSection(IniStore::Contents& c, std::string_view name) {
+    for (auto& s : c.sections)
+        if (sameName(s.name, name)) return &s;
+    return nullptr;
+}
+
+IniStore::Item* findItem(IniStore::Section& s, std::string_view key) {
+    for (auto& i : s.items)
+        if (i.isValue && sameName(i.key, key)) return &i;
+    return nullptr;
+}
+
+bool setValue(IniStore::Contents& c, const std::string& section, const std::string& key,
+              const std::string& value) {
+    IniStore::Section* s = findSection(c, section);
+    if (!s) {
+        c.sections.push_back(IniStore::Section{section, {}, {}});
+        s = &c.sections.back();
+    }
+    if (IniStore::Item* item = findItem(*s, key)) {
+        if (item->value == value) return false;
+        item->value = value;
+        item->raw.clear();
+        return true;
+    }
+    // After the last value of the section, so that trailing comments and blank lines keep
+    // separating it from the next one.
+    auto last = std::find_if(s->items.rbegin(), s->items.rend(),
+                             [](const IniStore::Item& i) { return i.isValue; });
+    s->items.insert(last.base(), IniStore::Item{true, key, value, {}});
+    return true;
+}
+
+bool removeValue(IniStore::Contents& c, const std::string& section, const std::string& key,
+                 const std::string&) {
+    IniStore::Section* s = findSection(c, section);
+    if (!s) return false;
+    const auto before = s->items.size();
+    std::erase_if(s->items,
+                  [&](const IniStore::Item& i) { return i.isValue && sameName(i.key, key); });
+    return s->items.size() != before;
+}
+
+bool removeSection(IniStore::Contents& c, const std::string& section, const std::string&,
+                   const std::string&) {
+    const auto before = c.sections.size();
+    std::erase_if(c.sections,
+                  [&](const IniStore::Section& s) { return sameName(s.name, section); });
+    return c.sections.size() != before;
+}
+
+void report(const std::string& path, const std::string& message) {
+    std::cerr << kApplication << ": settings store " << path << ": " << message << std::endl;
+}
+
+std::string dirOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// mkdir -p, private to the user for the folders it creates.
+bool makeDirs(const std::string& dir, std::string& error) {
+    struct stat st {};
+    if (stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        error = dir + " is not a folder";
+        return false;
+    }
+    const std::string parent = dirOf(dir);
+    if (parent != dir && !makeDirs(parent, error)) return false;
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = "cannot create " + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+class Fd {
+  public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// The temporary file of a write: ".settings.ini.XXXXXX" beside settings.ini.
+std::string tempPrefix(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return "." + (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+}
+
+}  // namespace
+
+// A writer killed between creating its temporary file and renaming it leaves that file
+// behind. Every writer holds the folder's lock while its temporary file exists, so under the
+// lock any such file is a leftover.
+void IniStore::removeLeftovers(int dirFd) const {
+    const int dupFd = dup(dirFd);
+    if (dupFd < 0) return;
+    DIR* d = fdopendir(dupFd);
+    if (!d) {
+        close(dupFd);
+        return;
+    }
+    const std::string prefix = tempPrefix(path_);
+    while (const dirent* e = readdir(d)) {
+        const std::string_view name(e->d_name);
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
+            unlinkat(dirfd(d), e->d_name, 0);
+    }
+    closedir(d);
+}
+
+IniStore::IniStore(std::string path) : path_(std::move(path)) {}
+
+std::string IniStore::configDir() {
+    // Only an absolute XDG_CONFIG_HOME counts; a relative one is ignored, as the XDG rules ask.
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + kApplication;
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && h[0]) {
+        home = h;
+    } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+        home = pw->pw_dir;
+    }
+    return home + "/.config/" + kApplication;
+}
+
+std::string IniStore::settingsPath() {
+    return configDir() + "/settings.ini";
+}
+std::string IniStore::registryPath() {
+    return configDir() + "/registry.ini";
+}
+
+IniStore::Contents IniStore::parse(const std::string& text) {
+    Contents c;
+    // Where the current section's lines go: an index, since the vector grows (a section
+    // named twice is merged into its first appearance).
+    std::size_t target = 0;
+    bool inSection = false;
+    std::size_t start = 0;
+    int lineNo = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        ++lineNo;
+        if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+        const std::string_view t = trim(line);
+        auto keepRaw = [&](bool malformed) {
+            if (malformed) c.malformedLines.push_back(lineNo);
+            if (inSection)
+                c.sections[target].items.push_back(Item{false, {}, {}, std::string(line)});
+            else
+                c.preamble.emplace_back(line);
+        };
+        if (t.empty() || t.front() == ';' || t.front() == '#') {
+            keepRaw(false);
+            continue;
+        }
+        if (t.front() == '[') {
+            std::string name;
+            std::size_t pos = 0;
+            const std::string_view inner = t.substr(1);
+            if (!parseToken(inner, name, ']', &pos)) {
+                keepRaw(true);
+                continue;
+            }
+            const std::string_view rest = trim(inner.substr(pos));
+            if (!rest.empty() && rest.front() != ';' && rest.front() != '#') {
+                keepRaw(true);
+                continue;
+            }
+            // A section named twice is one section: the first header stands for both.
+            const auto earlier =
+                std::find_if(c.sections.begin(), c.sections.end(),
+                             [&](const Section& s) { return sameName(s.name, name); });
+            target = static_cast<std::size_t>(earlier - c.sections.begin());
+            if (earlier == c.sections.end())
+                c.sections.push_back(Section{name, std::string(line), {}});
+            inSection = true;
+            continue;
+        }
+        std::string key, value;
+        std::size_t pos = 0;
+        if (!inSection || !parseToken(t, key, '=', &pos) ||
+            !parseToken(t.substr(pos), value, 0, nullptr)) {
+            keepRaw(true);
+            continue;
+        }
+        if (findItem(c.sections[target], key)) continue;  // the first value of a name counts
+        c.sections[target].items.push_back(
+            Item{true, std::move(key), std::move(value), std::string(line)});
+    }
+    return c;
+}
+
+std::string IniStore::serialize(const Contents& contents) {
+    std::string out;
+    for (const auto& line : contents.preamble) out += line + "\n";
+    for (const auto& s : contents.sections) {
+        out += s.rawHeader.empty() ? "[" + encodeSection(s.name) + "]" : s.rawHeader;
+        out += "\n";
+        for (const auto& i : s.items) {
+            if (!i.isValue || !i.raw.empty())
+                out += i.raw;
+            else
+                out += encodeKey(i.key) + "=" + encodeValue(i.value);
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+bool IniStore::refresh() const {
+    struct stat st {};
+    if (stat(path_.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            // No file yet (or no folder): every value is at its default, and that is no error.
+            contents_ = Contents{};
+            stamp_ = Stamp{};
+            loaded_ = true;
+            readFailureReported_ = false;
+            return true;
+        }
+        if (!readFailureReported_)
+            report(path_, std::string("cannot read: ") + std::strerror(errno));
+        readFailureReported_ = true;
+        loaded_ = false;
+        contents_ = Contents{};
+        return false;
+    }
+    auto stampOf = [](const struct stat& s) {
+        return Stamp{true,
+                     static_cast<std::uint64_t>(s.st_dev),
+                     static_cast<std::uint64_t>(s.st_ino),
+                     static_cast<std::int64_t>(s.st_size),
+                     static_cast<std::int64_t>(s.st_mtim.tv_sec),
+                     static_cast<std::int64_t>(s.st_mtim.tv_nsec)};
+    };
+    // File times have a coarse grain (a kernel tick), so two versions written within one
+    // tick by another process, of one size and on a recycled inode, could share a stamp.
+    // A file changed in the last two seconds is therefore read again on every use.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const bool recent = std::abs(now.tv_sec - st.st_mtim.tv_sec) < 2;
+    if (loaded_ && stampOf(st) == stamp_ && !recent) return true;
+
+    // Read from one open file: a rename by a writer meanwhile leaves this version whole.
+    Fd fd(open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    std::string text;
+    bool ok = fd.get() >= 0 && fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
+    int error = ok ? 0 : (fd.get() < 0 ? errno : EISDIR);
+    if (ok) {
+        char buf[8192];
+        for (;;) {
+            const ssize_t n = read(fd.get(), buf, sizeof buf);
+            if (n > 0) {
+                text.append(buf, static_cast<std::size_t>(n));
+            } else if (n == 0) {
+                break;
+            } else if (errno != EINTR) {
+                ok = false;
+                error = errno;
+                break;
+            }
+        }
+    }
+    if (!ok) {
+        if (!readFailureReported_)
+            report(path_, std::string("cannot read: ") + std::strerror(error) +
+                              "; the defaults stand in for its values");
+        readFailureReported_ = true;
+        loaded_ = false;
+        contents_ = Contents{};
+        return false;
+    }
+    readFailureReported_ = false;
+    const Stamp fresh = stampOf(st);
+    const bool changed = !loaded_ || fresh != stamp_;
+    contents_ = parse(text);
+    stamp_ = fresh;
+    loaded_ = true;
+    if (changed && !contents_.malformedLines.empty()) {
+        std::string lines;
+        for (std::size_t i = 0; i < contents_.malformedLines.size() && i < 10; ++i)
+            lines += (i ? ", " : "") + std::to_string(contents_.malformedLines[i]);
+        if (contents_.malformedLines.size() > 10) lines += ", ...";
+        report(path_, "skipped malformed line(s) " + lines);
+    }
+    return true;
+}
+
+std::string IniStore::ReadSetting(const std::string& section, const std::string& key,
+                                  const std::string& def) const {
+    if (!refresh()) return def;
+    const Section* s = findSection(contents_, section);
+    if (!s) return def;
+    for (const auto& i : s->items)
+        if (i.isValue && sameName(i.key, key)) return i.value;
+    return def;
+}
+
+std::vector<std::string> IniStore::Sections() const {
+    std::vector<std::string> out;
+    if (!refresh()) return out;
+    for (const auto& s : contents_.sections) out.push_back(s.name);
+    return out;
+}
+
+std::vector<std::string> IniStore::Keys(const std::string& section) const {
+    std::vector<std::string> out;
+    if (!refresh()) return out;
+    if (const Section* s = findSection(contents_, section))
+        for (const auto& i : s->items)
+            if (i.isValue) out.push_back(i.key);
+    return out;
+}
+
+bool IniStore::WriteSetting(const std::string& section, const std::string& key,
+                            const std::string& value) {
+    return mutate("write", setValue, section, key, value);
+}
+
+bool IniStore::DeleteSetting(const std::string& section, const std::string& key) {
+    return mutate("delete", removeValue, section, key, {});
+}
+
+bool IniStore::DeleteSection(const std::string& section) {
+    return mutate("delete", removeSection, section, {}, {});
+}
+
+void IniStore::reportWriteFailure(const std::string& what, const std::string& error) {
+    // One report per run of failures; a later success re-arms it.
+    if (!writeFailureReported_) report(path_, "cannot " + what + ": " + error);
+    writeFailureReported_ = true;
+}
+
+bool IniStore::mutate(const char* what,
+                      bool (*change)(Contents&, const std::string&, const std::string&,
+                                     const std::string&),
+                      const std::string& section, const std::string& key,
+                      const std::string& value) {
+    const std::string dir = dirOf(path_);
+    std::string error;
+    if (!makeDirs(dir, error)) {
+        reportWriteFailure(what, error);
+        return false;
+    }
+    // Writers in other processes take turns on the folder's lock, so that no read-modify-write
+    // loses another's value. Without the lock (a file system that refuses it) we go on alone.
+    Fd dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int locked = -1;
+    if (dirFd.get() >= 0) {
+        while ((locked = flock(dirFd.get(), LOCK_EX)) != 0 && errno == EINTR) {
+        }
+    }
+    if (locked == 0) removeLeftovers(dirFd.get());
+    if (!refresh()) {
+        // Rewriting a file we cannot read would throw its other values away.
+        reportWriteFailure(what, "the present file cannot be read");
+        return false;
+    }
+    Contents next = contents_;
+    if (!change(next, section, key, value)) return true;  // already so
+    next.malformedLines.clear();
+    if (!writeFile(next, error)) {
+        reportWriteFailure(what, error);
+        return false;
+    }
+    writeFailureReported_ = false;
+    if (dirFd.get() >= 0) fsync(dirFd.get());  // make the rename itself durable
+    return true;
+}
+
+bool IniStore::writeFile(const Contents& next, std::string& error) {
+    const std::string dir = dirOf(path_);
+    std::string tmp = dir + "/" + tempPrefix(path_) + "XXXXXX";
+    const int raw = mkostemp(tmp.data(), O_CLOEXEC);
+    if (raw < 0) {
+        error = "cannot create a file in " + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    Fd fd(raw);
+    const std::string text = serialize(next);
+    std::size_t done = 0;
+    bool ok = true;
+    while (done < text.size()) {
+        const ssize_t n = write(fd.get(), text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    struct stat st {};
+    if (!ok || fsync(fd.get()) != 0 || fstat(fd.get(), &st) != 0) {
+        error = std::string("cannot write ") + tmp + ": " + std::strerror(errno);
+        unlink(tmp.c_str());
+        return false;
+    }
+    if (rename(tmp.c_str(), path_.c_str()) != 0) {
+        error = std::string("cannot replace the file: ") + std::strerror(errno);
+        unlink(tmp.c_str());
+        return false;
+    }
+    contents_ = next;
+    stamp_ = Stamp{true,
+                   static_cast<std::uint64_t>(st.st_dev),
+                   static_cast<std::uint64_t>(st.st_ino),
+                   static_cast<std::int64_t>(st.st_size),
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                   static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+    loaded_ = true;
+    return true;
+}
+
+}  // namespace tolvane::platform

@@ -1,0 +1,531 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/settings/IniStore.h"
+#include "platform/settings/SettingNumbers.h"
+
+using namespace tolvane::platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void spit(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// A private folder per test, below the test run's private configuration folder.
+class StoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* base = std::getenv("XDG_CONFIG_HOME");
+        std::string templ = std::string(base ? base : "/tmp") + "/store-XXXXXX";
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        dir = templ;
+        path = dir + "/settings.ini";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::vector<std::string> leftovers() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().starts_with(".settings.ini.")) out.push_back(e.path());
+        return out;
+    }
+
+    std::string dir;
+    std::string path;
+};
+
+// Restores an environment variable when the test ends.
+class EnvGuard {
+  public:
+    explicit EnvGuard(const char* name) : name_(name) {
+        if (const char* v = std::getenv(name)) old_ = v;
+    }
+    ~EnvGuard() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+}  // namespace
+
+// ---- file format ----
+
+TEST_F(StoreTest, ValuesComeBackExactlyAsWritten) {
+    const std::vector<std::string> values = {
+        "4800",        "",
+        " leading",    "trailing ",
+        "  ",          "a=b",
+        "=",           "x;y",
+        ";starts",     "#starts",
+        "\"quoted\"",  "say \"hi\"",
+        "back\\slash", "C:\\x41",
+        "\\x41",       "line1\nline2",
+        "cr\r\nlf",    "tab\there",
+        "\t",          std::string("nul\0in", 6),
+        "\x01\x7f",    "Zeit \xc3\xbc",
+        "[section]",   "]",
+        "\"",
+    };
+    {
+        IniStore w(path);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            ASSERT_TRUE(w.WriteSetting("values", "k" + std::to_string(i), values[i]));
+    }
+    IniStore r(path);  // a fresh store reads the file
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(r.ReadSetting("values", "k" + std::to_string(i), "<absent>"), values[i])
+            << "value #" << i;
+    EXPECT_EQ(r.Keys("values").size(), values.size());
+    EXPECT_TRUE(IniStore::parse(slurp(path)).malformedLines.empty());
+}
+
+TEST_F(StoreTest, NamesWithAwkwardCharactersComeBackAsWritten) {
+    struct Case {
+        std::string section, key;
+    };
+    const std::vector<Case> cases = {
+        {"plain", "a=b"},  {"with]bracket", "[k"}, {" blank ", " k "}, {"", ""},
+        {"x", ";comment"}, {"x", "#hash"},         {"\"q", "\"q"},     {"multi\nline", "k\n=v"},
+    };
+    IniStore w(path);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        ASSERT_TRUE(w.WriteSetting(cases[i].section, cases[i].key, "v" + std::to_string(i)));
+    IniStore r(path);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(r.ReadSetting(cases[i].section, cases[i].key, "<absent>"),
+                  "v" + std::to_string(i))
+            << "case #" << i;
+    EXPECT_TRUE(IniStore::parse(slurp(path)).malformedLines.empty());
+}
+
+TEST_F(StoreTest, AValueWithLineBreaksCannotAddKeysOrSections) {
+    IniStore s(path);
+    ASSERT_TRUE(s.WriteSetting("x", "v", "1\n[startupview]\nON=8\r\n[x]\nw=2"));
+    IniStore r(path);
+    EXPECT_EQ(r.ReadSetting("startupview", "ON", "0"), "0");
+    EXPECT_EQ(r.ReadSetting("x", "w", "<absent>"), "<absent>");
+    EXPECT_EQ(r.Sections(), std::vector<std::string>{"x"});
+    EXPECT_EQ(r.Keys("x"), std::vector<std::string>{"v"});
+    EXPECT_EQ(slurp(path), "[x]\nv=\"1\\n[startupview]\\nON=8\\r\\n[x]\\nw=2\"\n");
+}
+
+TEST_F(StoreTest, ReadsAHandWrittenFile) {
+    spit(path,
+         "\xEF\xBB\xBF; written by hand\r\n"
+         "[startupview]  ; the view\r\n"
+         "  ON =  3  \r\n"
+         "\n"
+         "# another comment\n"
+         "[ quietmode ]\n"
+         "state=\"  1 \"\n"
+         "STATE=9\n"
+         "[Properties]\n"
+         "Settings=4800,n,8,1\n"
+         "Echo=a \"b\" c\n"
+         "[STARTUPVIEW]\n"
+         "extra=x\n");
+    IniStore s(path);
+    EXPECT_EQ(s.ReadSetting("startupview", "on", "0"), "3");
+    EXPECT_EQ(s.ReadSetting("quietmode", "state", "0"), "  1 ");  // the first of two counts
+    EXPECT_EQ(s.ReadSetting("properties", "settings", ""), "4800,n,8,1");
+    EXPECT_EQ(s.ReadSetting("Properties", "Echo", ""), "a \"b\" c");
+    EXPECT_EQ(s.ReadSetting("startupview", "extra", ""), "x");  // a section named twice is one
+    EXPECT_EQ(s.Sections(), (std::vector<std::string>{"startupview", "quietmode", "Properties"}));
+}
+
+TEST_F(StoreTest, RewritingKeepsCommentsAndUntouchedLines) {
+    spit(path, "; keep me\n[a]\n# and me\nx = 1\n\n[b]\ny=2\n");
+    IniStore s(path);
+    ASSERT_TRUE(s.WriteSetting("a", "z", "3"));
+    ASSERT_TRUE(s.WriteSetting("b", "Y", "4"));
+    EXPECT_EQ(slurp(path), "; keep me\n[a]\n# and me\nx = 1\nz=3\n\n[b]\ny=4\n");
+}
+
+// ---- names without regard to case ----
+
+TEST_F(StoreTest, NamesMatchWithoutRegardToCase) {
+    struct Case {
+        std::string writtenSection, readSection, key;
+    };
+    const std::vector<Case> cases = {
+        {"TimesyncOffSet", "TimeSyncOffset", "ON"},
+        {"WindowstateGPS", "WindowStateGPS", "ON"},
+        {"startupview", "STARTUPVIEW", "on"},
+    };
+    IniStore s(path);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(s.WriteSetting(c.writtenSection, c.key, "2"));
+        EXPECT_EQ(s.ReadSetting(c.readSection, c.key, "0"), "2") << c.readSection;
+        // A write under the other spelling is the same value, and the first spelling stays.
+        ASSERT_TRUE(s.WriteSetting(c.readSection, c.key, "3"));
+        EXPECT_EQ(IniStore(path).ReadSetting(c.writtenSection, c.key, "0"), "3");
+    }
+    EXPECT_EQ(s.Sections(),
+              (std::vector<std::string>{"TimesyncOffSet", "WindowstateGPS", "startupview"}));
+    for (const auto& c : cases) EXPECT_EQ(s.Keys(c.readSection).size(), 1u);
+}
+
+// ---- first run, empty and broken files ----
+
+TEST_F(StoreTest, FirstRunGivesEveryReaderItsDefault) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* def;
+    };
+    const Case cases[] = {
+        {"startupview", "ON", "0"},  {"WindowStateGPS", "ON", "0"},
+        {"baudrate", "rate", "0"},   {"TimeSyncOffset", "ON", "0"},
+        {"quietmode", "state", "0"}, {"DateOption", "SetDateOption", "0"},
+        {"SETGPS", "ON", "0"},       {"LogGPSData", "LogGPSData", "0"},
+        {"Properties", "Echo", ""},  {"tolvanesound", "state", ""},
+        {"AutoScroll", "Auto", "0"},
+    };
+    const std::string nested = dir + "/not/yet/settings.ini";
+    IniStore s(nested);
+    testing::internal::CaptureStderr();
+    for (const auto& c : cases) {
+        EXPECT_EQ(s.ReadSetting(c.section, c.key, c.def), c.def) << c.section;
+        EXPECT_EQ(readNumber(s, c.section, c.key, c.def), 0) << c.section;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // a missing store is no error
+    EXPECT_FALSE(fs::exists(dir + "/not"));                 // and reading creates nothing
+    // The first write creates the folders.
+    ASSERT_TRUE(s.WriteSetting("baudrate", "rate", "4800"));
+    EXPECT_EQ(IniStore(nested).ReadSetting("BaudRate", "Rate", "0"), "4800");
+}
+
+TEST_F(StoreTest, AnEmptyFileGivesTheDefaultsQuietly) {
+    spit(path, "");
+    IniStore s(path);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.ReadSetting("startupview", "ON", "0"), "0");
+    EXPECT_TRUE(s.Sections().empty());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(StoreTest, MalformedLinesAreSkippedReportedOnceAndKept) {
+    spit(path,
+         "stray=before any section\n"
+         "[baudrate]\n"
+         "rate=9600\n"
+         "no equals sign here\n"
+         "bad=\"unterminated\n"
+         "bad2=\"ok\" trailing\n"
+         "bad3=\"\\q\"\n"
+         "[broken\n"
+         "[quietmode]\n"
+         "state=1\n");
+    IniStore s(path);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.ReadSetting("baudrate", "rate", "0"), "9600");
+    EXPECT_EQ(s.ReadSetting("quietmode", "state", "0"), "1");
+    EXPECT_EQ(s.ReadSetting("baudrate", "bad", "<absent>"), "<absent>");
+    EXPECT_EQ(s.ReadSetting("baudrate", "bad2", "<absent>"), "<absent>");
+    EXPECT_EQ(s.ReadSetting("baudrate", "bad3", "<absent>"), "<absent>");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("skipped malformed line(s) 1, 4, 5, 6, 7, 8"), std::string::npos) << err;
+    EXPECT_EQ(err.find("skipped", err.find("skipped") + 1), std::string::npos) << "reported twice";
+
+    // A rewrite keeps the lines it could not read; the user may still want them.
+    ASSERT_TRUE(s.WriteSetting("baudrate", "rate", "4800"));
+    const std::string text = slurp(path);
+    EXPECT_NE(text.find("no equals sign here\n"), std::string::npos);
+    EXPECT_NE(text.find("rate=4800\n"), std::string::npos);
+    EXPECT_EQ(IniStore(path).ReadSetting("quietmode", "state", "0"), "1");
+}
+
+TEST_F(StoreTest, AnUnreadableStoreGivesDefaultsAndRefusesWrites) {
+    fs::create_directory(path);  // a folder where the file should be: open() works, read fails
+    IniStore s(path);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.ReadSetting("startupview", "ON", "0"), "0");
+    EXPECT_EQ(s.ReadSetting("startupview", "ON", "0"), "0");
+    EXPECT_FALSE(s.WriteSetting("startupview", "ON", "1"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
+    EXPECT_EQ(err.find("cannot read", err.find("cannot read") + 1), std::string::npos)
+        << "reported more than once: " << err;
+    EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_directory(path));
+}
+
+TEST_F(StoreTest, AStoreThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
+    // As root, permissions do not stop a write; a regular file where the folder should be does.
+    spit(dir + "/blocker", "x");
+    IniStore s(dir + "/blocker/TOLVANEGPSTime/settings.ini");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(s.WriteSetting("quietmode", "state", "1"));
+    EXPECT_FALSE(s.WriteSetting("quietmode", "state", "0"));
+    EXPECT_EQ(s.ReadSetting("quietmode", "state", "0"), "0");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+    EXPECT_EQ(err.find("cannot write", err.find("cannot write") + 1), std::string::npos)
+        << "a run of failures is reported once: " << err;
+}
+
+// ---- file replacement and change detection ----
+
+TEST_F(StoreTest, EveryWriteReplacesTheFileAndLeavesNoTemporaryFile) {
+    IniStore s(path);
+    ASSERT_TRUE(s.WriteSetting("a", "k", "1"));
+    struct stat before {
+    }, after{};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    ASSERT_TRUE(s.WriteSetting("a", "k", "2"));
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino);  // a new file renamed into place, not an edit
+    EXPECT_EQ(after.st_mode & 0777, 0600u);
+    EXPECT_TRUE(leftovers().empty());
+    // Writing the value already stored changes nothing.
+    ASSERT_TRUE(s.WriteSetting("A", "K", "2"));
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+TEST_F(StoreTest, ReadsParseAgainOnlyWhenTheFileChanged) {
+    spit(path, "[a]\nk=1\n");
+    const timespec old[2] = {{1'000'000'000, 5}, {1'000'000'000, 5}};  // 2001, well in the past
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    IniStore s(path);
+    EXPECT_EQ(s.ReadSetting("a", "k", ""), "1");
+
+    // The same size, inode and time: the store keeps what it parsed (this edit is a
+    // contrived one that no writer makes; it shows that unchanged files are not read again).
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(6);
+        f.put('7');
+    }
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    EXPECT_EQ(s.ReadSetting("a", "k", ""), "1");
+
+    // Any change of time (to the nanosecond) or size is seen.
+    const timespec later[2] = {{1'000'000'000, 6}, {1'000'000'000, 6}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+    EXPECT_EQ(s.ReadSetting("a", "k", ""), "7");
+    spit(path, "[a]\nk=12\n");
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+    EXPECT_EQ(s.ReadSetting("a", "k", ""), "12");
+}
+
+// ---- other processes ----
+
+TEST_F(StoreTest, AnotherProcessSeesAWrittenValue) {
+    IniStore mine(path);
+    EXPECT_EQ(mine.ReadSetting("startupview", "ON", "0"), "0");
+
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        IniStore theirs(path);
+        _exit(theirs.WriteSetting("StartupView", "on", "5") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(mine.ReadSetting("startupview", "ON", "0"), "5");
+
+    ASSERT_TRUE(mine.WriteSetting("startupview", "ON", "7"));
+    pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(readNumber(IniStore(path), "STARTUPVIEW", "ON"));
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+}
+
+TEST_F(StoreTest, WritersInTwoProcessesLoseNoValue) {
+    constexpr int kEach = 40;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        IniStore theirs(path);
+        bool ok = true;
+        for (int i = 0; i < kEach; ++i)
+            ok &= theirs.WriteSetting("child", "k" + std::to_string(i), "c");
+        _exit(ok ? 0 : 1);
+    }
+    IniStore mine(path);
+    for (int i = 0; i < kEach; ++i)
+        EXPECT_TRUE(mine.WriteSetting("parent", "k" + std::to_string(i), "p"));
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    IniStore r(path);
+    EXPECT_EQ(r.Keys("child").size(), static_cast<std::size_t>(kEach));
+    EXPECT_EQ(r.Keys("parent").size(), static_cast<std::size_t>(kEach));
+}
+
+TEST_F(StoreTest, AKilledWriterNeverLeavesABrokenStore) {
+    constexpr int kKeys = 20;
+    {
+        IniStore seed(path);
+        for (int k = 0; k < kKeys; ++k)
+            ASSERT_TRUE(
+                seed.WriteSetting("s" + std::to_string(k % 4), "k" + std::to_string(k), "init"));
+    }
+    // Values of changing length that need quoting, so that a torn file could not pass.
+    auto valueOf = [](int i) {
+        return std::string(static_cast<std::size_t>(i % 37), 'x') + " ;=\n" + std::to_string(i);
+    };
+    auto valid = [&](const std::string& v) {
+        if (v == "init") return true;
+        const auto nl = v.find(" ;=\n");
+        if (nl == std::string::npos) return false;
+        const std::string digits = v.substr(nl + 4);
+        return !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos &&
+               v == valueOf(std::stoi(digits));
+    };
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    for (int round = 0; round < 25; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            IniStore theirs(path);
+            for (int i = round * 1000;; ++i) {
+                theirs.WriteSetting("s" + std::to_string(i % 4), "k" + std::to_string(i % kKeys),
+                                    valueOf(i));
+                if (write(fds[1], "w", 1) != 1) _exit(1);
+            }
+        }
+        close(fds[1]);
+        // Let it finish a random number of writes, then kill it a random while into the next.
+        const int writes = std::uniform_int_distribution<int>(1, 12)(rng);
+        char c;
+        for (int n = 0; n < writes && read(fds[0], &c, 1) == 1; ++n) {
+        }
+        const int spin = std::uniform_int_distribution<int>(0, 200'000)(rng);
+        volatile int sink = 0;
+        for (int j = 0; j < spin; ++j) sink = sink + 1;
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        close(fds[0]);
+
+        const IniStore::Contents contents = IniStore::parse(slurp(path));
+        ASSERT_TRUE(contents.malformedLines.empty()) << "round " << round;
+        int count = 0;
+        for (const auto& s : contents.sections)
+            for (const auto& item : s.items)
+                if (item.isValue) {
+                    ++count;
+                    EXPECT_TRUE(valid(item.value)) << "round " << round << ": " << item.value;
+                }
+        ASSERT_EQ(count, kKeys) << "round " << round;
+    }
+    // At most the last killed write's temporary file is left, and the next write removes it.
+    EXPECT_LE(leftovers().size(), 1u);
+    IniStore mine(path);
+    ASSERT_TRUE(mine.WriteSetting("s0", "k0", "done"));
+    EXPECT_TRUE(leftovers().empty());
+}
+
+// ---- registry operations ----
+
+TEST_F(StoreTest, DeletingAndListing) {
+    IniStore s(path);
+    ASSERT_TRUE(s.WriteSetting("CLSID\\{A}", "InprocServer32", "/x/Lumivex.ocx"));
+    ASSERT_TRUE(s.WriteSetting("CLSID\\{A}", "ProgID", "Lumivex.SevenSegment"));
+    ASSERT_TRUE(s.WriteSetting("Other", "k", "v"));
+    EXPECT_EQ(s.Sections(), (std::vector<std::string>{"CLSID\\{A}", "Other"}));
+    EXPECT_EQ(s.Keys("clsid\\{a}"), (std::vector<std::string>{"InprocServer32", "ProgID"}));
+
+    EXPECT_TRUE(s.DeleteSetting("clsid\\{a}", "progid"));
+    EXPECT_EQ(s.ReadSetting("CLSID\\{A}", "ProgID", "<absent>"), "<absent>");
+    EXPECT_EQ(s.Keys("CLSID\\{A}"), std::vector<std::string>{"InprocServer32"});
+    EXPECT_TRUE(s.DeleteSection("CLSID\\{a}"));
+    EXPECT_EQ(IniStore(path).Sections(), std::vector<std::string>{"Other"});
+    EXPECT_TRUE(s.DeleteSetting("nothing", "here"));  // already absent: nothing to do
+    EXPECT_TRUE(s.DeleteSection("nothing"));
+    EXPECT_TRUE(s.Keys("nothing").empty());
+}
+
+// ---- where the stores live ----
+
+TEST(IniStorePaths, FollowXdgConfigHomeElseHome) {
+    EnvGuard xdg("XDG_CONFIG_HOME"), home("HOME");
+    setenv("XDG_CONFIG_HOME", "/some/where", 1);
+    EXPECT_EQ(IniStore::configDir(), "/some/where/TOLVANEGPSTime");
+    EXPECT_EQ(IniStore::settingsPath(), "/some/where/TOLVANEGPSTime/settings.ini");
+    EXPECT_EQ(IniStore::registryPath(), "/some/where/TOLVANEGPSTime/registry.ini");
+    setenv("HOME", "/home/u", 1);
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(IniStore::settingsPath(), "/home/u/.config/TOLVANEGPSTime/settings.ini");
+    setenv("XDG_CONFIG_HOME", "relative/dir", 1);  // only an absolute path counts
+    EXPECT_EQ(IniStore::configDir(), "/home/u/.config/TOLVANEGPSTime");
+}
+
+// ---- numbers ----
+
+TEST(SettingNumbers, ReadTheLeadingNumericPartAndRoundHalfToEven) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"0", 0},
+        {"7", 7},
+        {"38400", 38400},
+        {"", 0},
+        {"abc", 0},
+        {" 12abc", 12},
+        {"-3", -3},
+        {"+4", 4},
+        {"1.5", 2},
+        {"2.5", 2},
+        {"-2.5", -2},
+        {"0.4", 0},
+        {".5", 0},
+        {"1e3", 1000},
+        {"1e", 1},
+        {"3,7", 3},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+        {"1e999", INT_MAX},
+        {"1e-999", 0},
+        {"True", 0},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(wholeNumberOf(text), expected) << text;
+}
+
+TEST_F(StoreTest, ReadNumberReadsTheStoredValue) {
+    IniStore s(path);
+    ASSERT_TRUE(s.WriteSetting("TimesyncOffSet", "ON", "2"));
+    ASSERT_TRUE(s.WriteSetting("quietmode", "state", "on"));
+    EXPECT_EQ(readNumber(s, "TimeSyncOffset", "ON"), 2);
+    EXPECT_EQ(readNumber(s, "quietmode", "state"), 0);
+    EXPECT_EQ(readNumber(s, "absent", "key"), 0);
+}
