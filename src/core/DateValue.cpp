@@ -13,7 +13,7 @@ constexpr std::int64_t kMinDay = -657'434;   // 0100-01-01
 constexpr std::int64_t kMaxDay = 2'958'465;  // 9999-12-31
 
 // Days from 1970-01-01 for a proleptic Gregorian date (month 1..12).
-std::int64_t daysFromCivil(std::int64_t y, int m, int d) {
+constexpr std::int64_t daysFromCivil(std::int64_t y, int m, int d) {
     y -= m <= 2;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
     const std::int64_t yoe = y - era * 400;
@@ -34,7 +34,8 @@ void civilFromDays(std::int64_t z, int& year, int& month, int& day) {
     year = static_cast<int>(yoe + era * 400 + (month <= 2));
 }
 
-const std::int64_t kEpochDays = daysFromCivil(1899, 12, 30);
+constexpr std::int64_t kEpochDays = daysFromCivil(1899, 12, 30);
+static_assert(kEpochDays == -25569);
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
