@@ -1,5 +1,6 @@
 #include "core/DateText.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>

@@ -36,9 +36,10 @@ TEST_P(ReadTable, ReadsLikeTheGeneralConversion) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ReadTable,
     ::testing::Values(
-        ReadCase{"23/03/94 12:20:36", civil(1994, 3, 23, 12, 20, 36)},  // GPS date and time
-        ReadCase{"05/03/94", civil(1994, 3, 5)},                        // day first
-        ReadCase{"05/03/94", civil(1994, 5, 3), true},                  // month first
+        ReadCase{"23/03/94 12:20:36", civil(1994, 3, 23, 12, 20, 36)},    // GPS date and time
+        ReadCase{"05/03/94", civil(1994, 3, 5)},                          // day first
+        ReadCase{"23-03-1994 12:20:36", civil(1994, 3, 23, 12, 20, 36)},  // "-" as separator
+        ReadCase{"05/03/94", civil(1994, 5, 3), true},                    // month first
         ReadCase{"23/03/94", civil(1994, 3, 23), true},  // no month 23: day and month swap
         ReadCase{"01/01/29", civil(2029, 1, 1)}, ReadCase{"01/01/30", civil(1930, 1, 1)},
         ReadCase{"31/12/00", civil(2000, 12, 31)}, ReadCase{"29/02/2024", civil(2024, 2, 29)},
