@@ -516,6 +516,7 @@ TEST(SettingNumbers, ReadTheLeadingNumericPartAndRoundHalfToEven) {
         {"-99999999999", INT_MIN},
         {"1e999", INT_MAX},
         {"1e-999", 0},
+        {"&H10", 16},
         {"True", 0},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(wholeNumberOf(text), expected) << text;
