@@ -1,0 +1,119 @@
+#include "nettime/NetTimeProtocol.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#ifndef TOLVANE_SNTP_SERVER
+#define TOLVANE_SNTP_SERVER "pool.ntp.org"
+#endif
+#ifndef TOLVANE_TIME_SERVERS
+#define TOLVANE_TIME_SERVERS "time.nist.gov"
+#endif
+
+namespace tolvane::nettime {
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+constexpr double kEra = 4294967296.0;  // 2^32 seconds, one NTP era
+constexpr std::uint32_t kSecondsTo1990 = 2840140800u;
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
+}
+
+void appendLatin1(std::string& out, std::uint8_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+}  // namespace
+
+std::array<std::uint8_t, kSntpPacketSize> sntpRequest() {
+    std::array<std::uint8_t, kSntpPacketSize> packet{};
+    packet[0] = 0x1B;
+    return packet;
+}
+
+double ntpSecondsSince1900(std::uint32_t seconds) {
+    const double s = static_cast<double>(seconds);
+    return (seconds & 0x80000000u) ? s : s + kEra;
+}
+
+DateValue dateValueFromSecondsSince1900(double seconds) {
+    return seconds / kSecondsPerDay + 2.0;
+}
+
+SntpReply decodeSntpReply(const std::uint8_t* data, std::size_t size) {
+    std::array<std::uint8_t, kSntpPacketSize> packet{};
+    if (data && size) std::memcpy(packet.data(), data, std::min(size, packet.size()));
+
+    SntpReply reply;
+    for (int i = 12; i < 16 && packet[i] != 0; ++i) appendLatin1(reply.source, packet[i]);
+
+    const std::uint32_t seconds = bigEndian32(&packet[40]);
+    const std::uint32_t fraction = bigEndian32(&packet[44]);
+    if (seconds == 0 && fraction == 0) return reply;  // no time available
+    double s = ntpSecondsSince1900(seconds);
+    if (fraction & 0x80000000u) s += 0.5;
+    reply.utc = dateValueFromSecondsSince1900(s);
+    return reply;
+}
+
+std::optional<std::uint32_t> timeReplySeconds(std::string_view reply) {
+    if (reply.size() != 4) return std::nullopt;
+    return bigEndian32(reinterpret_cast<const std::uint8_t*>(reply.data()));
+}
+
+std::optional<std::uint32_t> timeReplySeconds(const std::vector<std::uint8_t>& reply) {
+    if (reply.size() != 4) return std::nullopt;
+    return bigEndian32(reply.data());
+}
+
+std::optional<DateValue> timeReplyDateValue(std::uint32_t seconds) {
+    // The count from 1990 must fit a signed 32-bit number.
+    const std::int64_t after1990 = std::int64_t{seconds} - std::int64_t{kSecondsTo1990};
+    if (after1990 < INT32_MIN || after1990 > INT32_MAX) return std::nullopt;
+    const std::uint32_t days = seconds / 86400u;
+    const std::uint32_t rest = seconds % 86400u;
+    return 2.0 + static_cast<double>(days) + static_cast<double>(rest) / kSecondsPerDay;
+}
+
+std::optional<CivilTime> timeReplyUtc(std::uint32_t seconds) {
+    const auto v = timeReplyDateValue(seconds);
+    if (!v) return std::nullopt;
+    return toCivilSeconds(*v);
+}
+
+std::vector<std::string> splitServerList(std::string_view list) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(',', start);
+        if (end == std::string_view::npos) end = list.size();
+        std::string_view item = list.substr(start, end - start);
+        const auto first = item.find_first_not_of(" \t");
+        if (first != std::string_view::npos) {
+            const auto last = item.find_last_not_of(" \t");
+            out.emplace_back(item.substr(first, last - first + 1));
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+std::vector<std::string> timeServers() {
+    return splitServerList(TOLVANE_TIME_SERVERS);
+}
+
+std::string defaultSntpServer() {
+    return TOLVANE_SNTP_SERVER;
+}
+
+}  // namespace tolvane::nettime

@@ -1,0 +1,78 @@
+#pragma once
+// The wire formats of the two network time sources, as pure functions: the SNTP client
+// request and reply (48-byte packets, big-endian fields) and the TIME protocol reply (4 bytes,
+// big-endian seconds since 1900).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/CivilTime.h"
+#include "core/DateValue.h"
+
+namespace tolvane::nettime {
+
+// --- SNTP -------------------------------------------------------------------------------
+
+inline constexpr std::size_t kSntpPacketSize = 48;
+inline constexpr std::uint16_t kSntpPort = 123;
+
+// The client request: byte 0 = 0x1B (leap indicator 0, version 3, mode 3 = client), bytes 1 to
+// 47 zero.
+std::array<std::uint8_t, kSntpPacketSize> sntpRequest();
+
+// An NTP timestamp's seconds field as seconds since 1900-01-01 00:00 UTC, by the era rule of
+// NTP timestamps: with the top bit set the count runs from 1900 (1968-01-20 03:14:08 to
+// 2036-02-07 06:28:15); with it clear the count has wrapped and runs from 2036-02-07 06:28:16.
+double ntpSecondsSince1900(std::uint32_t seconds);
+
+// The date value of a count of seconds since 1900-01-01 00:00 (1900-01-01 is 2.0).
+DateValue dateValueFromSecondsSince1900(double seconds);
+
+struct SntpReply {
+    // The server's transmit time, UTC, in whole or half seconds: the fraction's top bit adds
+    // half a second, its other bits are not used. Absent when the transmit timestamp is all
+    // zero, which by convention means "no time available" (every reply of 40 bytes or fewer).
+    std::optional<DateValue> utc;
+    // The reference identifier, bytes 12 to 15, one character per byte (bytes above 127 as
+    // Latin-1, in UTF-8), cut before the first zero byte.
+    std::string source;
+};
+
+// Decodes a reply as the packet record holds it: at most the first 48 bytes are used, and
+// bytes that a shorter reply lacks count as zero.
+SntpReply decodeSntpReply(const std::uint8_t* data, std::size_t size);
+inline SntpReply decodeSntpReply(const std::vector<std::uint8_t>& datagram) {
+    return decodeSntpReply(datagram.data(), datagram.size());
+}
+
+// --- TIME (RFC 868) ---------------------------------------------------------------------
+
+inline constexpr std::uint16_t kTimePort = 37;
+
+// The seconds since 1900-01-01 00:00 UTC of a reply of exactly 4 bytes (most significant
+// first); nullopt for any other length.
+std::optional<std::uint32_t> timeReplySeconds(std::string_view reply);
+std::optional<std::uint32_t> timeReplySeconds(const std::vector<std::uint8_t>& reply);
+
+// The UTC date and time of a TIME reply's seconds, counted as 1990-01-01 00:00 plus the
+// seconds after it, a difference that must fit a signed 32-bit number: nullopt for a time
+// before 1921-12-13 20:45:52 UTC (seconds below 692657152), for which no clock is set.
+std::optional<CivilTime> timeReplyUtc(std::uint32_t seconds);
+// The same as a date value.
+std::optional<DateValue> timeReplyDateValue(std::uint32_t seconds);
+
+// --- Servers ----------------------------------------------------------------------------
+
+// The host names of a comma-separated list, blanks around each trimmed, empty ones dropped.
+std::vector<std::string> splitServerList(std::string_view list);
+
+// The build's TIME-protocol servers (TOLVANE_TIME_SERVERS), in their order.
+std::vector<std::string> timeServers();
+// The build's default SNTP server (TOLVANE_SNTP_SERVER).
+std::string defaultSntpServer();
+
+}  // namespace tolvane::nettime

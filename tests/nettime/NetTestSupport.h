@@ -1,0 +1,108 @@
+#pragma once
+// Helpers of the network time tests: a UDP "server" of the test's own, a network double for
+// what real sockets cannot be made to do, a scoped TZ, and civil time as text.
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/CivilTime.h"
+#include "platform/net/Network.h"
+
+namespace tolvane::testing {
+
+inline std::string show(const CivilTime& c) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", c.year, c.month, c.day,
+                  c.hour, c.minute, c.second, c.millisecond);
+    return buf;
+}
+
+// An SNTP reply of the given size: server mode, the reference identifier and the transmit
+// timestamp written where they fit.
+inline QByteArray sntpReply(std::uint32_t seconds, std::uint32_t fraction = 0,
+                            std::size_t size = 48, const char refid[4] = "GPS") {
+    QByteArray full(static_cast<qsizetype>(std::max<std::size_t>(size, 48)), '\0');
+    full[0] = 0x1C;
+    for (int i = 0; i < 4; ++i) full[12 + i] = refid[i];
+    for (int i = 0; i < 4; ++i) {
+        full[40 + i] = static_cast<char>(seconds >> (24 - 8 * i));
+        full[44 + i] = static_cast<char>(fraction >> (24 - 8 * i));
+    }
+    full.truncate(static_cast<qsizetype>(size));
+    return full;
+}
+
+// Sets TZ for the life of the object.
+class ScopedTz {
+  public:
+    explicit ScopedTz(const char* tz) {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~ScopedTz() {
+        if (old_) {
+            setenv("TZ", old_->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+  private:
+    std::optional<std::string> old_;
+};
+
+// A network whose UDP sockets are driven by the test: binds can be made to fail, sends are
+// recorded, and data and errors are raised on demand.
+class FakeUdpSocket : public platform::UdpSocket {
+  public:
+    bool failBind = false;
+    bool open = false;
+    struct Sent {
+        std::string host;
+        std::uint16_t port;
+        std::vector<std::uint8_t> data;
+    };
+    std::vector<Sent> sent;
+
+    bool bind(std::uint16_t, platform::NetError* e) override {
+        open = !failBind;
+        if (failBind && e) *e = {platform::net_error::kAddressInUse, "Address in use"};
+        return open;
+    }
+    void send(const std::string& host, std::uint16_t port, std::vector<std::uint8_t> data,
+              SendHandler done) override {
+        sent.push_back({host, port, data});
+        if (done) done(platform::SendOutcome{true, host, port, {}});
+    }
+    void close() override { open = false; }
+    bool isOpen() const override { return open; }
+    std::uint16_t localPort() const override { return open ? 40000 : 0; }
+
+    void raiseData(const platform::Datagram& d) { dataHandler_(d); }
+    void raiseError(const platform::NetError& e) { errorHandler_(e); }
+};
+
+class FakeNetwork : public platform::Network {
+  public:
+    FakeUdpSocket* lastUdp = nullptr;
+    bool failBind = false;
+    bool online = true;
+    std::unique_ptr<platform::UdpSocket> createUdpSocket() override {
+        auto s = std::make_unique<FakeUdpSocket>();
+        s->failBind = failBind;
+        lastUdp = s.get();
+        return s;
+    }
+    std::unique_ptr<platform::TcpSocket> createTcpSocket() override { return nullptr; }
+    bool isOnline() const override { return online; }
+};
+
+}  // namespace tolvane::testing
