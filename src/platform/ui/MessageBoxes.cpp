@@ -1,0 +1,91 @@
+#include "platform/ui/MessageBoxes.h"
+
+#include <QMessageBox>
+
+namespace tolvane::platform {
+
+namespace {
+bool offers(MsgButtons buttons, MsgAnswer a) {
+    switch (buttons) {
+        case MsgButtons::OK:
+            return a == MsgAnswer::OK;
+        case MsgButtons::OKCancel:
+            return a == MsgAnswer::OK || a == MsgAnswer::Cancel;
+        case MsgButtons::YesNo:
+            return a == MsgAnswer::Yes || a == MsgAnswer::No;
+        case MsgButtons::YesNoCancel:
+            return a != MsgAnswer::OK;
+    }
+    return false;
+}
+
+MsgAnswer firstButton(MsgButtons buttons) {
+    return buttons == MsgButtons::OK || buttons == MsgButtons::OKCancel ? MsgAnswer::OK
+                                                                        : MsgAnswer::Yes;
+}
+}  // namespace
+
+MsgAnswer QtMessageBoxes::show(const std::string& text, const std::string& title,
+                               MsgButtons buttons, MsgIcon icon) {
+    QMessageBox box;
+    box.setWindowTitle(QString::fromStdString(title));
+    box.setText(QString::fromStdString(text));
+    switch (icon) {
+        case MsgIcon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case MsgIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MsgIcon::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MsgIcon::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MsgIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+    }
+    switch (buttons) {
+        case MsgButtons::OK:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case MsgButtons::OKCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case MsgButtons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        case MsgButtons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+    }
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return MsgAnswer::Yes;
+        case QMessageBox::No:
+            return MsgAnswer::No;
+        case QMessageBox::Cancel:
+            return MsgAnswer::Cancel;
+        case QMessageBox::Ok:
+            return MsgAnswer::OK;
+        default:
+            // Closed without a button: the escape answer of the box.
+            if (buttons == MsgButtons::YesNo) return MsgAnswer::No;
+            return buttons == MsgButtons::OK ? MsgAnswer::OK : MsgAnswer::Cancel;
+    }
+}
+
+MsgAnswer ScriptedMessageBoxes::show(const std::string& text, const std::string& title,
+                                     MsgButtons buttons, MsgIcon icon) {
+    MsgAnswer answer = offers(buttons, default_) ? default_ : firstButton(buttons);
+    if (!answers_.empty()) {
+        answer = answers_.front();
+        answers_.pop_front();
+    }
+    shown_.push_back(MessageBoxRecord{text, title, buttons, icon, answer});
+    return answer;
+}
+
+}  // namespace tolvane::platform

@@ -1,0 +1,214 @@
+#include <QCloseEvent>
+#include <QPainterPath>
+#include <QResizeEvent>
+
+#include "platform/ui/Control.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Surface.h"
+#include "platform/ui/Widgets_p.h"
+
+namespace tolvane::ui {
+
+FormWindow::FormWindow(Form* form) : QWidget(nullptr, Qt::Window), form_(form) {}
+
+void FormWindow::closeEvent(QCloseEvent* e) {
+    // The window decides itself (Form_QueryUnload); Qt never closes it behind its back.
+    e->ignore();
+    if (form_) form_->closeRequested();
+}
+
+void FormWindow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (form_) form_->userResized(e->size().width(), e->size().height());
+}
+
+void FormWindow::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (!form_) return;
+    if (e->type() == QEvent::WindowStateChange) {
+        const Qt::WindowStates s = windowState();
+        form_->userWindowStateChanged(s & Qt::WindowMinimized   ? vbMinimized
+                                      : s & Qt::WindowMaximized ? vbMaximized
+                                                                : vbNormal);
+    }
+}
+
+SurfaceWidget::SurfaceWidget(DrawingSurface* surface, QWidget* parent)
+    : QWidget(parent), surface_(surface) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void SurfaceWidget::paintEvent(QPaintEvent*) {
+    if (!surface_) return;
+    QPainter p(this);
+    surface_->paintSurface(p);
+}
+
+void EventRelay::watch(QWidget* w, Control* c) {
+    controls_.insert(w, c);
+    w->installEventFilter(this);
+}
+
+void EventRelay::unwatch(QWidget* w) {
+    controls_.remove(w);
+    w->removeEventFilter(this);
+}
+
+bool EventRelay::eventFilter(QObject* watched, QEvent* e) {
+    if (!form_) return false;
+    switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            break;
+        default:
+            return false;
+    }
+    auto it = controls_.constFind(watched);
+    if (it != controls_.constEnd()) return it.value()->relayEvent(e);
+    if (watched == form_->client_ || watched == form_->window_.data())
+        return form_->relayEvent(e, watched == form_->client_);
+    return false;
+}
+
+void ImageWidget::paintEvent(QPaintEvent*) {
+    if (picture.isEmpty()) return;
+    QPainter p(this);
+    if (stretch) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(rect(), picture.image());
+    } else {
+        p.drawImage(0, 0, picture.image());
+    }
+}
+
+namespace {
+Qt::PenStyle penStyleOf(int borderStyle) {
+    switch (borderStyle) {
+        case 0:
+            return Qt::NoPen;
+        case 2:
+            return Qt::DashLine;
+        case 3:
+            return Qt::DotLine;
+        case 4:
+            return Qt::DashDotLine;
+        case 5:
+            return Qt::DashDotDotLine;
+        default:
+            return Qt::SolidLine;
+    }
+}
+}  // namespace
+
+void ShapeWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, shape >= 2);
+    const int bw = std::max(borderWidth, 1);
+    QRectF r = QRectF(rect()).adjusted(bw / 2.0, bw / 2.0, -bw / 2.0, -bw / 2.0);
+    if (shape == 1 || shape == 3 || shape == 5) {  // square, circle, rounded square
+        const double side = std::min(r.width(), r.height());
+        r = QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+    }
+    QPainterPath path;
+    switch (shape) {
+        case 2:
+        case 3:
+            path.addEllipse(r);
+            break;
+        case 4:
+        case 5: {
+            const double radius = std::min(r.width(), r.height()) / 8.0;
+            path.addRoundedRect(r, radius, radius);
+            break;
+        }
+        default:
+            path.addRect(r);
+    }
+    if (backStyle == 1) p.fillPath(path, toQColor(backColor));
+    if (fillStyle == vbFSSolid) p.fillPath(path, toQColor(fillColor));
+    QPen pen(toQColor(borderColor));
+    pen.setWidth(bw);
+    pen.setStyle(penStyleOf(borderStyle));
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+}
+
+void LineWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QPen pen(toQColor(borderColor));
+    pen.setWidth(std::max(borderWidth, 1));
+    pen.setStyle(penStyleOf(borderStyle));
+    p.setPen(pen);
+    p.drawLine(from, to);
+}
+
+int keyCodeOf(int k) {
+    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return k;
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
+    switch (k) {
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Tab:
+            return 9;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Shift:
+            return 16;
+        case Qt::Key_Control:
+            return 17;
+        case Qt::Key_Alt:
+            return 18;
+        case Qt::Key_Pause:
+            return 19;
+        case Qt::Key_CapsLock:
+            return 20;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Space:
+            return 32;
+        case Qt::Key_PageUp:
+            return 33;
+        case Qt::Key_PageDown:
+            return 34;
+        case Qt::Key_End:
+            return 35;
+        case Qt::Key_Home:
+            return 36;
+        case Qt::Key_Left:
+            return 37;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Right:
+            return 39;
+        case Qt::Key_Down:
+            return 40;
+        case Qt::Key_Insert:
+            return 45;
+        case Qt::Key_Delete:
+            return 46;
+        default:
+            return k & 0xFFFF;
+    }
+}
+
+int shiftOf(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? vbShiftMask : 0) | (m & Qt::ControlModifier ? vbCtrlMask : 0) |
+           (m & Qt::AltModifier ? vbAltMask : 0);
+}
+
+int buttonOf(Qt::MouseButtons b) {
+    return (b & Qt::LeftButton ? vbLeftButton : 0) | (b & Qt::RightButton ? vbRightButton : 0) |
+           (b & Qt::MiddleButton ? vbMiddleButton : 0);
+}
+
+}  // namespace tolvane::ui
