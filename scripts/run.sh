@@ -5,6 +5,6 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh build
 # The control library registers itself for the current user before the program can place it.
-if [ -x build/tools/regsvr ]; then build/tools/regsvr build/Lumivex.ocx; fi
+if [ -f build/regsvr ] && [ -x build/regsvr ]; then build/regsvr build/Lumivex.ocx; fi
 cd build
 exec ./TOLVANEGPSTime
