@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/Errors.h"
+#include "platform/regional/RegionalFormats.h"
 #include "support/FormTestBed.h"
 
 using namespace tolvane;
@@ -181,6 +186,18 @@ TEST(Forms, AWindowUnloadedFromItsOwnTickIsDestroyedAfterTheTickAndReadAgainAfre
     EXPECT_EQ(bed.forms.state<ProbeState>().loads, 2);
 }
 
+TEST(Forms, UnloadedWindowsLeaveNoWidgetsBehind) {
+    const auto before = QApplication::allWidgets().size();
+    {
+        FormTestBed bed;
+        bed.forms.show<frmProbe>();
+        EXPECT_GT(QApplication::allWidgets().size(), before + 10);
+        bed.forms.unload<frmProbe>();
+        bed.forms.get<frmProbe>();
+    }
+    EXPECT_EQ(QApplication::allWidgets().size(), before);
+}
+
 TEST(Forms, AnotherWindowsTimerReadingAClosedWindowCreatesItAgain) {
     FormTestBed bed;
     bed.forms.get<frmReader>();
@@ -314,15 +331,31 @@ TEST(ErrorRule, AnExceptionEscapingATickEndsTheProgramWithAnErrorBox) {
     EXPECT_EQ(f.log.back(), "Form_Load");
 }
 
-TEST(ErrorRule, NumberedErrorsAndLoadStepsAreCoveredToo) {
+TEST(ErrorRule, TheMessageNamesTheErrorAndItsNumberForLoadStepsToo) {
+    struct Case {
+        std::function<void()> fail;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {[] { throw RuntimeError(380, "Invalid property value", "SNTPClient"); },
+         "Run-time error '380': Invalid property value"},
+        {[] { throw OverflowError(); }, "Run-time error '6': Overflow"},
+        {[] { throw ConversionError(); }, "Run-time error '13': Type mismatch"},
+        {[] { throw std::runtime_error("File not found"); }, "Run-time error: File not found"},
+        {[] { throw 42; }, "Run-time error: unknown error"},
+    };
     struct frmBroken : Form {
         explicit frmBroken(FormContext& ctx) : Form(ctx, "frmBroken") {}
-        void Form_Load() override { throw RuntimeError(380, "Invalid property value"); }
+        void Form_Load() override { forms().state<std::function<void()>>()(); }
     };
-    FormTestBed bed;
-    bed.forms.get<frmBroken>();
-    EXPECT_EQ(bed.forms.fatalError(), "Run-time error '380': Invalid property value");
-    EXPECT_EQ(bed.loop.exitCode(), 1);
+    for (const Case& c : cases) {
+        FormTestBed bed;
+        bed.forms.state<std::function<void()>>() = c.fail;
+        bed.forms.get<frmBroken>();
+        EXPECT_EQ(bed.forms.fatalError(), c.message);
+        EXPECT_EQ(bed.messages.last().text, c.message);
+        EXPECT_EQ(bed.loop.exitCode(), 1);
+    }
 }
 
 TEST(ErrorRule, AnErrorInAHandlerCalledFromCodeGoesToTheCaller) {
@@ -389,6 +422,23 @@ TEST(Forms, SettingsChangesReachEveryLoadedWindowAfterTheCurrentHandler) {
     bed.loop.processEvents();
     EXPECT_EQ(a.changes, 1);
     EXPECT_EQ(b.changes, 1);
+}
+
+TEST(Forms, AChangeOfTheRegionalFormatsIsBroadcastToTheWindows) {
+    struct frmA : Form {
+        explicit frmA(FormContext& ctx) : Form(ctx, "frmA") {}
+        std::vector<std::string> seen;
+        void Form_SettingsChanged() override { seen.push_back(services().regional->shortDate()); }
+    };
+    QTemporaryDir dir;
+    platform::RegionalFormats regional((dir.path() + "/regional.ini").toStdString(),
+                                       {"dd/MM/yyyy", "dddd, d MMMM yyyy", "HH:mm:ss", '.'});
+    FormTestBed bed;
+    bed.services.regional = &regional;
+    frmA& a = bed.forms.get<frmA>();
+    regional.setShortDate("dd-MMM-yyyy");
+    bed.advance(1);
+    EXPECT_EQ(a.seen, std::vector<std::string>{"dd-MMM-yyyy"});
 }
 
 TEST(Forms, EndUnloadsEveryWindowAndQuitsTheLoop) {

@@ -494,7 +494,7 @@ void PictureBox::Move(int left, int top, int width, int height) {
     surfaceResized();
 }
 
-void PictureBox::setPicture(const ui::Picture& p) {
+void PictureBox::setPicture(const StdPicture& p) {
     picture_ = p;
     if (autoSize_ && !p.isEmpty())
         Move(left_, top_, p.widthPx() * Screen::kTwipsPerPixel,
@@ -531,7 +531,7 @@ Image::Image(Container& c, std::string name) : Control(c, std::move(name), Contr
     attachWidget(new ImageWidget);
 }
 
-void Image::setPicture(const ui::Picture& p) {
+void Image::setPicture(const StdPicture& p) {
     picture_ = p;
     auto* w = static_cast<ImageWidget*>(widget());
     w->picture = p;
@@ -882,6 +882,7 @@ void Menu::setCaption(const std::string& text) {
     action_->setSeparator(text == "-");
     action_->setText(qs(text));
     if (menu_) menu_->setTitle(qs(text));
+    if (!parent_) Parent().layoutWindow();  // the menu bar's height may change
 }
 
 void Menu::setChecked(bool on) {

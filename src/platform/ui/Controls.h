@@ -215,8 +215,8 @@ class PictureBox : public Control, public Container, public DrawingSurface {
   public:
     PictureBox(Container& c, std::string name);
     const char* TypeName() const override { return "PictureBox"; }
-    const ui::Picture& Picture() const { return picture_; }
-    void setPicture(const ui::Picture& p);
+    const StdPicture& Picture() const { return picture_; }
+    void setPicture(const StdPicture& p);
     bool AutoSize() const { return autoSize_; }
     void setAutoSize(bool on);
     int BorderStyle() const { return borderStyle_; }
@@ -237,11 +237,11 @@ class PictureBox : public Control, public Container, public DrawingSurface {
     Color surfaceBackColor() const override { return backColor_; }
     Color surfaceForeColor() const override { return foreColor_; }
     const FontSpec& surfaceFont() const override { return font_; }
-    const ui::Picture& surfacePicture() const override { return picture_; }
+    const StdPicture& surfacePicture() const override { return picture_; }
     void surfacePaintEvent() override;
 
   private:
-    ui::Picture picture_;
+    StdPicture picture_;
     bool autoSize_ = false;
     int borderStyle_ = 1;
     std::function<void()> paint_;
@@ -251,9 +251,9 @@ class Image : public Control {
   public:
     Image(Container& c, std::string name);
     const char* TypeName() const override { return "Image"; }
-    const ui::Picture& Picture() const { return picture_; }
+    const StdPicture& Picture() const { return picture_; }
     // Without Stretch the control takes the picture's size.
-    void setPicture(const ui::Picture& p);
+    void setPicture(const StdPicture& p);
     bool Stretch() const { return stretch_; }
     void setStretch(bool on);
 
@@ -261,7 +261,7 @@ class Image : public Control {
     bool clicksOnRelease() const override { return true; }
 
   private:
-    ui::Picture picture_;
+    StdPicture picture_;
     bool stretch_ = false;
 };
 

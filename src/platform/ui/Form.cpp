@@ -89,6 +89,7 @@ QMenuBar* Form::menuBar() {
 void Form::layoutWindow() {
     const int w = twipsToPx(width_), h = twipsToPx(height_);
     const int mh = menuBar_ ? menuBar_->sizeHint().height() : 0;
+    menuHeight_ = mh;
     if (menuBar_) menuBar_->setGeometry(0, 0, w, mh);
     client_->setGeometry(0, mh, w, h);
     const bool sizable = borderStyle_ == vbSizable || borderStyle_ == vbSizableToolWindow;
@@ -198,7 +199,7 @@ void Form::setBackColor(Color c) {
     surfaceBackgroundChanged();
 }
 
-void Form::setPicture(const ui::Picture& p) {
+void Form::setPicture(const StdPicture& p) {
     picture_ = p;
     surfaceBackgroundChanged();
 }
@@ -296,7 +297,7 @@ void Form::closeRequested() {
 }
 
 void Form::userResized(int widthPx, int heightPx) {
-    const int mh = menuBar_ ? menuBar_->sizeHint().height() : 0;
+    const int mh = menuHeight_;
     const int w = widthPx, h = heightPx - mh;
     if (w == twipsToPx(width_) && h == twipsToPx(height_)) return;  // our own resize
     width_ = w * Screen::kTwipsPerPixel;

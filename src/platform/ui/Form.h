@@ -129,8 +129,8 @@ class Form : public Container, public DrawingSurface {
     void setFontName(const std::string& n) { font_.Name = n; }
     void setFontSize(double s) { font_.Size = s; }
     void setFontBold(bool b) { font_.Bold = b; }
-    const ui::Picture& Picture() const { return picture_; }
-    void setPicture(const ui::Picture& p);
+    const StdPicture& Picture() const { return picture_; }
+    void setPicture(const StdPicture& p);
     const std::string& Tag() const { return tag_; }
     void setTag(const std::string& t) { tag_ = t; }
 
@@ -189,7 +189,7 @@ class Form : public Container, public DrawingSurface {
     Color surfaceBackColor() const override { return backColor_; }
     Color surfaceForeColor() const override { return foreColor_; }
     const FontSpec& surfaceFont() const override { return font_; }
-    const ui::Picture& surfacePicture() const override { return picture_; }
+    const StdPicture& surfacePicture() const override { return picture_; }
     void surfacePaintEvent() override;
 
   private:
@@ -228,13 +228,14 @@ class Form : public Container, public DrawingSurface {
     Color backColor_ = vbButtonFace;
     Color foreColor_ = vbButtonText;
     FontSpec font_;
-    ui::Picture picture_;
+    StdPicture picture_;
     std::string tag_;
     std::vector<Control*> controls_;
     bool destroying_ = false;
     QPointer<FormWindow> window_;
     SurfaceWidget* client_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
+    int menuHeight_ = 0;
     EventRelay* relay_ = nullptr;
 };
 

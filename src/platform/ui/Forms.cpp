@@ -4,7 +4,9 @@
 #include <QScreen>
 #include <iostream>
 
+#include "core/Errors.h"
 #include "platform/loop/EventLoop.h"
+#include "platform/regional/RegionalFormats.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/RuntimeError.h"
@@ -22,6 +24,7 @@ Forms::Forms(platform::Services& services, std::string appTitle)
 }
 
 Forms::~Forms() {
+    if (watchedRegional_) watchedRegional_->unsubscribe(regionalSubscription_);
     ending_ = true;
     zombies_.clear();
     while (!loaded_.empty()) {
@@ -57,6 +60,7 @@ std::vector<Form*> Forms::loaded() const {
 
 Form& Forms::load(const std::type_info& type,
                   const std::function<std::unique_ptr<Form>(FormContext&)>& make) {
+    watchRegionalFormats();
     FormContext ctx(*this);
     std::unique_ptr<Form> made = make(ctx);
     Form& form = *made;
@@ -99,6 +103,16 @@ void Forms::End(int exitCode) {
     if (services_.loop) services_.loop->quit(exitCode);
 }
 
+void Forms::watchRegionalFormats() {
+    // The regional service may be handed over after the registry was made: watch it from
+    // the first window on.
+    if (services_.regional == watchedRegional_) return;
+    if (watchedRegional_) watchedRegional_->unsubscribe(regionalSubscription_);
+    watchedRegional_ = services_.regional;
+    if (watchedRegional_)
+        regionalSubscription_ = watchedRegional_->subscribe([this] { broadcastSettingsChanged(); });
+}
+
 void Forms::broadcastSettingsChanged() {
     auto deliver = [this] {
         std::vector<std::type_index> types;
@@ -132,6 +146,10 @@ void Forms::failWithCurrentException() {
         throw;
     } catch (const RuntimeError& e) {
         fail("Run-time error '" + std::to_string(e.number()) + "': " + e.what());
+    } catch (const OverflowError& e) {
+        fail(std::string("Run-time error '6': ") + e.what());
+    } catch (const ConversionError& e) {
+        fail(std::string("Run-time error '13': ") + e.what());
     } catch (const std::exception& e) {
         fail(std::string("Run-time error: ") + e.what());
     } catch (...) {

@@ -102,7 +102,8 @@ class Forms {
     // loop: the program's end.
     void End(int exitCode = 0);
     // Tells every loaded window that the regional settings changed (Form_SettingsChanged),
-    // after the current handler has returned.
+    // after the current handler has returned. Changes made through services().regional are
+    // broadcast this way by themselves.
     void broadcastSettingsChanged();
 
     platform::Services& services() { return services_; }
@@ -172,6 +173,7 @@ class Forms {
     // Destroys unloaded windows from the loop, once the event that unloaded them (perhaps
     // a tick of one of their own timers) has fully returned.
     void scheduleSweep();
+    void watchRegionalFormats();
 
     platform::Services& services_;
     std::string appTitle_;
@@ -189,6 +191,8 @@ class Forms {
     bool everLoaded_ = false;
     bool ending_ = false;
     bool sweepPosted_ = false;
+    platform::RegionalFormats* watchedRegional_ = nullptr;
+    int regionalSubscription_ = 0;
     std::shared_ptr<Forms*> self_ = std::make_shared<Forms*>(this);  // for posted calls
 };
 

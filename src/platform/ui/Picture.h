@@ -10,10 +10,10 @@ namespace tolvane::ui {
 // What Point() answers for a place outside the picture or surface.
 inline constexpr Color kOutside = 0xFFFFFFFFu;
 
-class Picture {
+class StdPicture {
   public:
-    Picture() = default;
-    explicit Picture(QImage image);
+    StdPicture() = default;
+    explicit StdPicture(QImage image);
 
     bool isEmpty() const { return image_.isNull(); }
     int widthPx() const { return image_.width(); }
@@ -29,6 +29,6 @@ class Picture {
 // Loads a picture file (BMP, PNG, JPEG, GIF, ICO). An empty path gives an empty picture; a
 // missing file raises RuntimeError 53 "File not found", an unreadable one 481 "Invalid
 // picture", as a window that must survive a bad file checks for itself.
-Picture LoadPicture(const std::string& path);
+StdPicture LoadPicture(const std::string& path);
 
 }  // namespace tolvane::ui

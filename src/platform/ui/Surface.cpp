@@ -109,7 +109,7 @@ double DrawingSurface::fromPixelY(double py) const {
 
 void DrawingSurface::paintBackground(QPainter& painter, QSize size) const {
     painter.fillRect(QRect(QPoint(0, 0), size), toQColor(surfaceBackColor()));
-    const Picture& pic = surfacePicture();
+    const StdPicture& pic = surfacePicture();
     if (!pic.isEmpty()) painter.drawImage(0, 0, pic.image());
 }
 
@@ -199,11 +199,11 @@ Color DrawingSurface::Point(double x, double y) {
     return RGB(qRed(p), qGreen(p), qBlue(p));
 }
 
-void DrawingSurface::Line(double x1, double y1, double x2, double y2) {
-    Line(x1, y1, x2, y2, surfaceForeColor());
+void DrawingSurface::DrawLine(double x1, double y1, double x2, double y2) {
+    DrawLine(x1, y1, x2, y2, surfaceForeColor());
 }
 
-void DrawingSurface::Line(double x1, double y1, double x2, double y2, Color c) {
+void DrawingSurface::DrawLine(double x1, double y1, double x2, double y2, Color c) {
     QPainter p(&ensureImage());
     QPen pen(toQColor(c));
     pen.setWidth(drawWidth_);
@@ -214,7 +214,7 @@ void DrawingSurface::Line(double x1, double y1, double x2, double y2, Color c) {
     changed();
 }
 
-void DrawingSurface::LineBox(double x1, double y1, double x2, double y2, Color c, bool filled) {
+void DrawingSurface::DrawBox(double x1, double y1, double x2, double y2, Color c, bool filled) {
     QPainter p(&ensureImage());
     const int ax = roundPx(toPixelX(x1)), ay = roundPx(toPixelY(y1));
     const int bx = roundPx(toPixelX(x2)), by = roundPx(toPixelY(y2));
@@ -286,14 +286,14 @@ double DrawingSurface::TextHeight(const std::string&) const {
     return fm.height() * std::abs(unitsPerPixelY());
 }
 
-void DrawingSurface::PaintPicture(const Picture& picture, double x, double y) {
+void DrawingSurface::PaintPicture(const StdPicture& picture, double x, double y) {
     if (picture.isEmpty()) return;
     QPainter p(&ensureImage());
     p.drawImage(QPointF(toPixelX(x), toPixelY(y)), picture.image());
     changed();
 }
 
-void DrawingSurface::PaintPicture(const Picture& picture, double x, double y, double width,
+void DrawingSurface::PaintPicture(const StdPicture& picture, double x, double y, double width,
                                   double height) {
     if (picture.isEmpty()) return;
     QPainter p(&ensureImage());
@@ -303,8 +303,8 @@ void DrawingSurface::PaintPicture(const Picture& picture, double x, double y, do
     changed();
 }
 
-Picture DrawingSurface::Image() {
-    return Picture(ensureImage().copy());
+StdPicture DrawingSurface::PersistentImage() {
+    return StdPicture(ensureImage().copy());
 }
 
 QImage& DrawingSurface::pixels() {

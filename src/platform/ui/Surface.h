@@ -74,10 +74,10 @@ class DrawingSurface {
     void PSet(double x, double y, Color c);
     // The colour at (x, y), or kOutside.
     Color Point(double x, double y);
-    void Line(double x1, double y1, double x2, double y2);
-    void Line(double x1, double y1, double x2, double y2, Color c);
+    void DrawLine(double x1, double y1, double x2, double y2);
+    void DrawLine(double x1, double y1, double x2, double y2, Color c);
     // A box from corner to corner, outlined or filled (the "B" and "BF" forms).
-    void LineBox(double x1, double y1, double x2, double y2, Color c, bool filled);
+    void DrawBox(double x1, double y1, double x2, double y2, Color c, bool filled);
     void Circle(double x, double y, double radius);
     void Circle(double x, double y, double radius, Color c);
     // Text at CurrentX, CurrentY in the fore colour and font; with newLine the next print
@@ -85,10 +85,10 @@ class DrawingSurface {
     void Print(const std::string& text, bool newLine = true);
     double TextWidth(const std::string& text) const;
     double TextHeight(const std::string& text = "Ag") const;
-    void PaintPicture(const Picture& picture, double x, double y);
-    void PaintPicture(const Picture& picture, double x, double y, double width, double height);
+    void PaintPicture(const StdPicture& picture, double x, double y);
+    void PaintPicture(const StdPicture& picture, double x, double y, double width, double height);
     // The persistent image: background, picture and drawing.
-    Picture Image();
+    StdPicture PersistentImage();
     // Raw pixels of the persistent image, for code that draws pixel by pixel; call Refresh()
     // after changing them.
     QImage& pixels();
@@ -109,7 +109,7 @@ class DrawingSurface {
     virtual Color surfaceBackColor() const = 0;
     virtual Color surfaceForeColor() const = 0;
     virtual const FontSpec& surfaceFont() const = 0;
-    virtual const ui::Picture& surfacePicture() const = 0;
+    virtual const StdPicture& surfacePicture() const = 0;
     // Raised on a repaint when AutoRedraw is off (the Paint event).
     virtual void surfacePaintEvent() {}
 

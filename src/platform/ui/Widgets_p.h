@@ -67,7 +67,7 @@ class EventRelay : public QObject {
 class ImageWidget : public QWidget {
   public:
     using QWidget::QWidget;
-    Picture picture;
+    StdPicture picture;
     bool stretch = false;
 
   protected:

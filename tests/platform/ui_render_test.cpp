@@ -1,0 +1,339 @@
+// What windows look like: sizes in pixels from twips, colours in the right pixels, drawing
+// surfaces, pictures and the widgets that follow the controls' values.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include "support/FormTestBed.h"
+
+using namespace tolvane;
+using namespace tolvane::ui;
+using test::FormTestBed;
+
+namespace {
+
+Color colorAt(const QImage& img, int x, int y) {
+    const QRgb p = img.pixel(x, y);
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+int countColor(const QImage& img, const QRect& r, Color c) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (colorAt(img, x, y) == c) ++n;
+    return n;
+}
+
+class frmFace : public Form {
+  public:
+    explicit frmFace(FormContext& ctx) : Form(ctx, "frmFace") {
+        setCaption("Face");
+        setBorderStyle(vbFixedSingle);
+        Move(0, 0, 4500, 3000);  // 300 x 200 pixels inside
+        setBackColor(vbBlack);
+        Label5.Move(150, 150, 1500, 450);  // 10,10 100 x 30 pixels
+        Label5.setBackColor(vbRed);
+        Label5.setForeColor(vbYellow);
+        Label5.setFont({.Name = "DejaVu Sans", .Size = 12, .Bold = true});
+        Label5.setCaption("GPS On");
+        Shape1.Move(3000, 150, 600, 600);  // 200,10 40 x 40 pixels
+        Shape1.setFillStyle(vbFSSolid);
+        Shape1.setFillColor(vbGreen);
+        Shape1.setBorderColor(vbGreen);
+        Picture1.Move(150, 1500, 1500, 1200);  // 10,100 100 x 80 pixels
+        Picture1.setBackColor(vbBlue);
+        Picture1.setBorderStyle(0);
+        Text1.Move(3000, 1500, 1200, 300);
+        Text1.setText("No Data");
+    }
+    Label Label5{*this, "Label5"};
+    Shape Shape1{*this, "Shape1"};
+    PictureBox Picture1{*this, "Picture1"};
+    TextBox Text1{*this, "Text1"};
+};
+
+TEST(Render, AWindowAndItsControlsRenderAtTheirSizeInPixels) {
+    FormTestBed bed;
+    frmFace& f = bed.forms.show<frmFace>();
+    const QImage shot = f.snapshot();
+    ASSERT_EQ(shot.size(), QSize(300, 200));
+    EXPECT_EQ(f.Label5.widget()->geometry(), QRect(10, 10, 100, 30));
+    EXPECT_EQ(f.Text1.widget()->geometry(), QRect(200, 100, 80, 20));
+
+    // The label's back colour fills exactly its box; the window's black is around it.
+    const QRect label(10, 10, 100, 30);
+    const int red = countColor(shot, label, vbRed);
+    const int yellow = countColor(shot, label, vbYellow);
+    EXPECT_GT(red, 100 * 30 / 2);
+    EXPECT_GT(yellow, 20);  // the caption's glyphs
+    EXPECT_EQ(red + yellow + countColor(shot, label, vbBlack), red + yellow)
+        << "no window background inside the label";
+    EXPECT_EQ(colorAt(shot, 9, 9), vbBlack);
+    EXPECT_EQ(colorAt(shot, 110, 40), vbBlack);
+    EXPECT_EQ(countColor(shot, QRect(0, 0, 300, 200), vbRed), red) << "red only in the label";
+    EXPECT_EQ(colorAt(shot, 220, 30), vbGreen);  // inside the filled shape
+    EXPECT_EQ(colorAt(shot, 50, 150), vbBlue);   // the picture box
+
+    // A change of value shows at once.
+    f.Label5.setBackColor(vbWhite);
+    EXPECT_EQ(countColor(f.snapshot(), label, vbRed), 0);
+}
+
+TEST(Render, AHiddenWindowRendersToo) {
+    FormTestBed bed;
+    frmFace& f = bed.forms.get<frmFace>();
+    EXPECT_EQ(f.snapshot().size(), QSize(300, 200));
+    EXPECT_EQ(colorAt(f.snapshot(), 50, 150), vbBlue);
+}
+
+TEST(Render, AMenuBarSitsAboveTheInnerArea) {
+    struct frmMenu : Form {
+        explicit frmMenu(FormContext& ctx) : Form(ctx, "frmMenu") {
+            Move(0, 0, 3000, 1500);
+            mnuFile.setCaption("&File");
+            mnuExit.setCaption("E&xit");
+            mnuSep.setCaption("-");
+            mnuQuiet.setCaption("Quiet Mode");
+            mnuExit.onClick([this] { ++exits; });
+        }
+        Menu mnuFile{*this, "mnuFile"};
+        Menu mnuQuiet{mnuFile, "mnuQuiet"};
+        Menu mnuSep{mnuFile, "mnuSep"};
+        Menu mnuExit{mnuFile, "mnuExit"};
+        int exits = 0;
+    };
+    FormTestBed bed;
+    frmMenu& f = bed.forms.show<frmMenu>();
+    EXPECT_EQ(f.snapshot().size(), QSize(200, 100));
+    EXPECT_GT(f.window()->height(), 100);
+    EXPECT_EQ(f.clientWidget()->y(), f.window()->height() - 100);
+    f.mnuExit.Click();
+    EXPECT_EQ(f.exits, 1);
+    f.mnuQuiet.setChecked(true);
+    f.mnuQuiet.setEnabled(false);
+    EXPECT_TRUE(f.mnuQuiet.Checked());
+    EXPECT_FALSE(f.mnuQuiet.Enabled());
+    auto* bar = f.window()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->actions().size(), 1);
+    EXPECT_EQ(bar->actions()[0]->text(), "&File");
+    const auto items = bar->actions()[0]->menu()->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_TRUE(items[0]->isChecked());
+    EXPECT_FALSE(items[0]->isEnabled());
+    EXPECT_TRUE(items[1]->isSeparator());
+    items[2]->trigger();  // chosen on screen
+    EXPECT_EQ(f.exits, 2);
+}
+
+TEST(Surface, PointsLinesBoxesAndTextInPixelAndUserScales) {
+    struct frmDraw : Form {
+        explicit frmDraw(FormContext& ctx) : Form(ctx, "frmDraw") {
+            Move(0, 0, 1500, 1500);  // 100 x 100
+            setBackColor(vbBlack);
+            setAutoRedraw(true);
+        }
+    };
+    FormTestBed bed;
+    frmDraw& f = bed.forms.get<frmDraw>();
+    EXPECT_EQ(f.ScaleWidth(), 1500);
+    EXPECT_EQ(f.Point(10, 10), vbBlack);
+    f.setScaleMode(vbPixels);
+    EXPECT_EQ(f.ScaleWidth(), 100);
+    f.PSet(5, 6, vbRed);
+    EXPECT_EQ(f.Point(5, 6), vbRed);
+    EXPECT_EQ(f.Point(6, 6), vbBlack);
+    EXPECT_EQ(f.Point(100, 0), kOutside);
+    EXPECT_EQ(f.Point(-1, 0), kOutside);
+    f.DrawBox(10, 10, 19, 19, RGB(252, 255, 252), true);
+    EXPECT_EQ(f.Point(10, 10), RGB(252, 255, 252));
+    EXPECT_EQ(f.Point(19, 19), RGB(252, 255, 252));
+    EXPECT_EQ(f.Point(20, 20), vbBlack);
+    f.DrawLine(0, 50, 99, 50, vbGreen);
+    EXPECT_EQ(f.Point(42, 50), vbGreen);
+    EXPECT_EQ(f.CurrentX(), 99);
+
+    f.setForeColor(vbWhite);
+    f.setFontName("DejaVu Sans");
+    f.setFontSize(9.75);
+    f.setCurrentX(30);
+    f.setCurrentY(60);
+    const double h = f.TextHeight("A");
+    EXPECT_GT(h, 5);
+    f.Print("AB");
+    EXPECT_EQ(f.CurrentX(), 0);
+    EXPECT_NEAR(f.CurrentY(), 60 + h, 0.001);
+    EXPECT_GT(countColor(f.snapshot(), QRect(30, 60, 30, static_cast<int>(h)), vbWhite), 5);
+
+    // Form-style user scale: x 0..1 left to right, y 0..1 bottom to top.
+    f.Scale(0, 1, 1, 0);
+    EXPECT_DOUBLE_EQ(f.ScaleHeight(), -1);
+    f.PSet(0.5, 0.25, vbCyan);
+    EXPECT_EQ(f.snapshot().pixel(50, 75) & 0xFFFFFF, 0x00FFFFu);
+    EXPECT_EQ(f.Point(0.5, 0.25), vbCyan);
+
+    f.Cls();  // back to the background
+    f.setScaleMode(vbPixels);
+    EXPECT_EQ(f.Point(5, 6), vbBlack);
+    EXPECT_EQ(f.Point(42, 50), vbBlack);
+}
+
+TEST(Surface, PicturesLoadDrawAndCopyBetweenSurfaces) {
+    QTemporaryDir dir;
+    QImage hand(4, 3, QImage::Format_RGB32);
+    hand.fill(QColor(255, 255, 255));
+    hand.setPixel(1, 2, qRgb(10, 20, 30));
+    const std::string file = (dir.path() + "/hand.bmp").toStdString();
+    ASSERT_TRUE(hand.save(QString::fromStdString(file)));
+
+    struct frmPics : Form {
+        explicit frmPics(FormContext& ctx) : Form(ctx, "frmPics") {
+            Move(0, 0, 1500, 1500);
+            picHand.setAutoSize(true);
+            picFace.Move(0, 0, 300, 300);
+            picFace.setScaleMode(vbPixels);
+            picFace.setBackColor(vbBlack);
+        }
+        PictureBox picHand{*this, "picHand"};
+        PictureBox picFace{*this, "picFace"};
+        Image Image1{*this, "Image1"};
+    };
+    FormTestBed bed;
+    frmPics& f = bed.forms.get<frmPics>();
+    f.picHand.setPicture(LoadPicture(file));
+    EXPECT_EQ(f.picHand.Width(), 4 * 15);  // sized to its picture
+    EXPECT_EQ(f.picHand.Height(), 3 * 15);
+    f.picHand.setScaleMode(vbPixels);
+    EXPECT_EQ(f.picHand.Point(1, 2), RGB(10, 20, 30));
+    EXPECT_EQ(f.picHand.Point(0, 0), vbWhite);
+    EXPECT_EQ(f.picHand.Point(4, 0), kOutside);
+
+    BitBlt(f.picFace, 5, 6, 4, 3, f.picHand, 0, 0);
+    EXPECT_EQ(f.picFace.Point(6, 8), RGB(10, 20, 30));
+    EXPECT_EQ(f.picFace.Point(4, 6), vbBlack);
+
+    f.Image1.setPicture(LoadPicture(file));
+    EXPECT_EQ(f.Image1.Width(), 60);  // without stretching: the picture's size
+    f.Image1.setStretch(true);
+    f.Image1.Move(0, 0, 600, 600);
+    EXPECT_EQ(f.Image1.Width(), 600);
+
+    EXPECT_TRUE(LoadPicture("").isEmpty());
+    try {
+        LoadPicture((dir.path() + "/7.bmp").toStdString());
+        FAIL() << "a missing picture raises an error";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), 53);
+    }
+}
+
+TEST(Controls, TextBoxesListsAndCombosKeepTheirValuesAndTheWidgetsFollow) {
+    struct frmLists : Form {
+        explicit frmLists(FormContext& ctx) : Form(ctx, "frmLists") {
+            txtScanStatus.setMultiLine(true);
+            txtScanStatus.setScrollBars(vbVertical);
+            List1.onClick([this] { clicks.push_back(List1.ListIndex()); });
+            Combo1.onClick([this] { clicks.push_back(100 + Combo1.ListIndex()); });
+        }
+        TextBox txtScanStatus{*this, "txtScanStatus"};
+        ListBox List1{*this, "List1"};
+        ComboBox Combo1{*this, "Combo1"};
+        std::vector<int> clicks;
+    };
+    FormTestBed bed;
+    frmLists& f = bed.forms.get<frmLists>();
+
+    f.txtScanStatus.setText("GPS Not Found\r\n\r\nPORT IN USE\r\n\r\n");
+    auto* edit = qobject_cast<QPlainTextEdit*>(f.txtScanStatus.widget());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->toPlainText(), "GPS Not Found\n\nPORT IN USE\n\n");
+    EXPECT_EQ(f.txtScanStatus.Text(), "GPS Not Found\r\n\r\nPORT IN USE\r\n\r\n");
+    f.txtScanStatus.setSelStart(17);  // after "GPS Not Found\r\n\r\n"
+    EXPECT_EQ(f.txtScanStatus.SelStart(), 17);
+    f.txtScanStatus.setSelLength(4);
+    EXPECT_EQ(f.txtScanStatus.SelText(), "PORT");
+
+    for (int i = 0; i < 30; ++i) f.List1.AddItem("line " + std::to_string(i));
+    f.List1.AddItem("first", 0);
+    EXPECT_EQ(f.List1.ListCount(), 31);
+    EXPECT_EQ(f.List1.List(0), "first");
+    EXPECT_EQ(f.List1.List(30), "line 29");
+    EXPECT_EQ(f.List1.ListIndex(), -1);
+    f.List1.setListIndex(3);
+    f.List1.setListIndex(3);
+    EXPECT_EQ(f.List1.Text(), "line 2");
+    f.List1.setTopIndex(30);
+    EXPECT_EQ(f.List1.TopIndex(), 30);
+    EXPECT_THROW(f.List1.List(31), RuntimeError);
+    auto* list = qobject_cast<QListWidget*>(f.List1.widget());
+    EXPECT_EQ(list->count(), 31);
+    EXPECT_EQ(list->currentRow(), 3);
+    list->setCurrentRow(5);  // chosen on screen
+    EXPECT_EQ(f.List1.ListIndex(), 5);
+    f.List1.Clear();
+    EXPECT_EQ(f.List1.ListCount(), 0);
+    EXPECT_EQ(f.List1.ListIndex(), -1);
+
+    f.Combo1.AddItem("4800");
+    f.Combo1.AddItem("9600");
+    f.Combo1.setListIndex(1);
+    EXPECT_EQ(f.Combo1.Text(), "9600");
+    f.Combo1.setText("38400");  // editable: any text
+    EXPECT_EQ(f.Combo1.ListIndex(), -1);
+    EXPECT_EQ(qobject_cast<QComboBox*>(f.Combo1.widget())->currentText(), "38400");
+    f.Combo1.setStyle(vbComboDropdownList);
+    EXPECT_THROW(f.Combo1.setText("1200"), RuntimeError);
+    EXPECT_EQ(f.clicks, (std::vector<int>{3, 5, 101}));
+}
+
+TEST(Controls, ControlArraysHandTheIndexToTheirHandlers) {
+    struct frmDigits : Form {
+        explicit frmDigits(FormContext& ctx) : Form(ctx, "frmDigits") {
+            Image2.onClick([this](int Index) { clicked.push_back(Index); });
+        }
+        ControlArray<Image> Image2{*this, "Image2", 21};
+        ControlArray<Timer> tmrCity{*this, "tmrCity", 2, 100, false};
+        std::vector<int> clicked;
+    };
+    FormTestBed bed;
+    frmDigits& f = bed.forms.get<frmDigits>();
+    EXPECT_EQ(f.Image2.Count(), 21);
+    EXPECT_EQ(f.Image2(19).Index(), 19);
+    EXPECT_EQ(f.Image2(19).Name(), "Image2");
+    EXPECT_EQ(f.tmrCity(1).Interval(), 100);
+    Image& extra = f.Image2.Load(30);
+    EXPECT_FALSE(extra.Visible());
+    EXPECT_THROW(f.Image2(25), std::out_of_range);
+    f.Image2(19).widget()->show();
+    // A click on screen on element 30, made after the handler was given.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    extra.Move(0, 0, 300, 300);
+    QApplication::sendEvent(extra.widget(), &press);
+    QApplication::sendEvent(extra.widget(), &release);
+    EXPECT_EQ(f.clicked, std::vector<int>{30});
+}
+
+TEST(Colors, PlatformColourValuesAndSystemColours) {
+    EXPECT_EQ(RGB(255, 0, 0), vbRed);
+    EXPECT_EQ(RGB(0x2E, 0xB7, 0x36), 0x36B72Eu);
+    EXPECT_EQ(resolveColor(vbButtonFace), RGB(240, 240, 240));
+    EXPECT_EQ(resolveColor(vbButtonText), vbBlack);
+    EXPECT_EQ(resolveColor(vbWindowBackground), vbWhite);
+    EXPECT_EQ(resolveColor(vbWindowText), vbBlack);
+    EXPECT_EQ(QBColor(12), RGB(255, 0, 0));
+    EXPECT_EQ(toQColor(0x00FF8040u), QColor(0x40, 0x80, 0xFF));
+}
+
+}  // namespace
