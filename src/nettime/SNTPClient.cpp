@@ -71,20 +71,21 @@ void SNTPClient::dataArrival(const Datagram& d) {
 
     const SntpReply reply = decodeSntpReply(d.data);
     // A reply without a transmit time (all zero) carries no time to hand on.
-    if (reply.utc && Response) Response(*reply.utc, reply.source);
+    if (reply.utc && Response) raiseEvent([this, &reply] { Response(*reply.utc, reply.source); });
 }
 
 void SNTPClient::socketError(const NetError& e) {
     if (!WinsockError) return;
     std::string description = e.description;
     bool cancelDisplay = false;
-    WinsockError(static_cast<std::int16_t>(e.number), description, cancelDisplay);
+    raiseEvent(
+        [&] { WinsockError(static_cast<std::int16_t>(e.number), description, cancelDisplay); });
 }
 
 void SNTPClient::blockingIntervalTick() {
     tmrBlockingInterval.setEnabled(false);
     queryBlocked_ = false;
-    if (Unblocked) Unblocked();
+    if (Unblocked) raiseEvent([this] { Unblocked(); });
 }
 
 void SNTPClient::replyTimedOut() {
@@ -94,7 +95,16 @@ void SNTPClient::replyTimedOut() {
     target_.clear();
     wskSNTP_->close();
     queryBlocked_ = false;
-    if (Unblocked) Unblocked();
+    if (Unblocked) raiseEvent([this] { Unblocked(); });
+}
+
+void SNTPClient::raiseEvent(const std::function<void()>& fn) {
+    if (gate_) {
+        const EventGate gate = gate_;  // the handler may destroy this control
+        gate(fn);
+    } else {
+        fn();
+    }
 }
 
 DateValue SNTPClient::Utc2Local(DateValue DateTime) const {

@@ -70,6 +70,11 @@ class SNTPClient {
     std::function<void(std::int16_t Number, std::string& Description, bool& CancelDisplay)>
         WinsockError;
 
+    // Every event is raised through the gate when one is set (a window routes them through
+    // its event guard); without one they are called directly.
+    using EventGate = std::function<void(const std::function<void()>&)>;
+    void setEventGate(EventGate gate) { gate_ = std::move(gate); }
+
     // State.
     bool queryBlocked() const { return queryBlocked_; }
     bool awaitingReply() const { return awaiting_; }
@@ -90,6 +95,7 @@ class SNTPClient {
     void socketError(const platform::NetError& e);
     void blockingIntervalTick();
     void replyTimedOut();
+    void raiseEvent(const std::function<void()>& fn);
 
     platform::Network& network_;
     std::uint16_t serverPort_;
@@ -102,6 +108,7 @@ class SNTPClient {
     std::uint64_t query_ = 0;  // counts queries, so a late send outcome is told from a current one
     mutable bool changed_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    EventGate gate_;
 };
 
 }  // namespace tolvane::nettime

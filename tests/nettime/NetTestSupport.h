@@ -93,12 +93,14 @@ class FakeUdpSocket : public platform::UdpSocket {
 class FakeNetwork : public platform::Network {
   public:
     FakeUdpSocket* lastUdp = nullptr;
+    int udpCreated = 0;
     bool failBind = false;
     bool online = true;
     std::unique_ptr<platform::UdpSocket> createUdpSocket() override {
         auto s = std::make_unique<FakeUdpSocket>();
         s->failBind = failBind;
         lastUdp = s.get();
+        ++udpCreated;
         return s;
     }
     std::unique_ptr<platform::TcpSocket> createTcpSocket() override { return nullptr; }
