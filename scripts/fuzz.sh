@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 build=build-fuzz
 total=${FUZZ_SECONDS:-60}
 targets=(fuzz_nmea_stream fuzz_nmea_interpreter fuzz_gps_receiver)
-seeds=$(cd ../shared/testdata/nmea && pwd)
+seeds=$(cd testdata/nmea && pwd)
 
 if [ ! -f "$build/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
