@@ -91,6 +91,19 @@ std::optional<CivilTime> timeReplyUtc(std::uint32_t seconds) {
     return toCivilSeconds(*v);
 }
 
+std::string bytesAsText(std::string_view bytes) {
+    std::string out;
+    for (const char ch : bytes) {
+        const auto c = static_cast<std::uint8_t>(ch);
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+            out.push_back('.');
+        } else {
+            appendLatin1(out, c);
+        }
+    }
+    return out;
+}
+
 std::vector<std::string> splitServerList(std::string_view list) {
     std::vector<std::string> out;
     std::size_t start = 0;

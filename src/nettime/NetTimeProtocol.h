@@ -65,6 +65,10 @@ std::optional<CivilTime> timeReplyUtc(std::uint32_t seconds);
 // The same as a date value.
 std::optional<DateValue> timeReplyDateValue(std::uint32_t seconds);
 
+// Received bytes as text for a log line: one character per byte (Latin-1), control
+// characters (0 to 31, 127 to 159) shown as "." so that a line never holds a NUL or a break.
+std::string bytesAsText(std::string_view bytes);
+
 // --- Servers ----------------------------------------------------------------------------
 
 // The host names of a comma-separated list, blanks around each trimmed, empty ones dropped.

@@ -3,6 +3,9 @@
 // what real sockets cannot be made to do, a scoped TZ, and civil time as text.
 #include <QHostAddress>
 #include <QNetworkDatagram>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUdpSocket>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +40,41 @@ inline QByteArray sntpReply(std::uint32_t seconds, std::uint32_t fraction = 0,
     full.truncate(static_cast<qsizetype>(size));
     return full;
 }
+
+// A TIME server of the test's own on 127.0.0.1: each connection it accepts gets `reply` and is
+// closed, unless `hold` is set, in which case the test sends and closes by hand.
+class TimeServer {
+  public:
+    QByteArray reply;
+    bool hold = false;
+    std::vector<QPointer<QTcpSocket>> clients;
+
+    TimeServer() {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* c = server_.nextPendingConnection()) {
+                clients.emplace_back(c);
+                if (!hold) {
+                    c->write(reply);
+                    closeClient(c);
+                }
+            }
+        });
+    }
+    std::uint16_t port() const { return server_.serverPort(); }
+    void send(const QByteArray& bytes) {
+        clients.back()->write(bytes);
+        clients.back()->flush();
+    }
+    void close() { closeClient(clients.back()); }
+
+  private:
+    static void closeClient(QTcpSocket* c) {
+        c->disconnectFromHost();
+        QObject::connect(c, &QTcpSocket::disconnected, c, &QObject::deleteLater);
+    }
+    QTcpServer server_;
+};
 
 // Sets TZ for the life of the object.
 class ScopedTz {

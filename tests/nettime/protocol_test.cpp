@@ -159,6 +159,12 @@ TEST(TimeReply, TimesBefore1921AreNotDecoded) {
     EXPECT_EQ(show(*last), "2036-02-07 06:28:15.000");
 }
 
+TEST(BytesAsText, OneCharacterPerByteWithControlCharactersAsDots) {
+    EXPECT_EQ(bytesAsText(std::string("\xE9\x3C\x6A\x00", 4)), "\xC3\xA9<j.");
+    EXPECT_EQ(bytesAsText(std::string(" AZ\r\n\x7F\x9F\xA0")), " AZ....\xC2\xA0");
+    EXPECT_EQ(bytesAsText(""), "");
+}
+
 // --- Servers -------------------------------------------------------------------------------
 
 TEST(ServerList, SplitsOnCommasAndTrims) {

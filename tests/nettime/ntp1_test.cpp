@@ -1,0 +1,318 @@
+// The TIME-protocol window in virtual time, against TIME servers of the test's own and a real
+// openbsd-inetd: its log lines, the clock set, the summary, the schedule and its buttons.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "NetTestSupport.h"
+#include "core/DateText.h"
+#include "nettime/NTP1.h"
+#include "nettime/NetTimeConfig.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/net/QtNetwork.h"
+#include "support/FormTestBed.h"
+#include "support/Peers.h"
+
+using namespace tolvane;
+using namespace tolvane::ui;
+using tolvane::nettime::NetTimeConfig;
+using tolvane::testing::pumpUntil;
+using tolvane::testing::TimeServer;
+
+namespace {
+
+const QByteArray kExample("\xE9\x3C\x6A\x00", 4);  // 2023-12-31 22:30:24 UTC
+
+std::vector<std::string> lines(const ListBox& l) {
+    std::vector<std::string> out;
+    for (int i = 0; i < l.ListCount(); ++i) out.push_back(l.List(i));
+    return out;
+}
+
+bool contains(const ListBox& l, const std::string& line) {
+    for (int i = 0; i < l.ListCount(); ++i)
+        if (l.List(i) == line) return true;
+    return false;
+}
+
+class Ntp1Test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        net.setOnlineOverride(true);
+        bed.services.network = &net;
+        bed.services.desktop = &desktop;
+        auto& cfg = bed.forms.state<NetTimeConfig>();
+        cfg.timePort = server.port();
+        cfg.timeServerList = {"127.0.0.1", "time-b.example", "time-c.example", "time-d.example",
+                              "time-e.example"};
+        server.reply = kExample;
+    }
+    NTP1& form() { return bed.forms.get<NTP1>(); }
+    // Pumps real events until the log holds line (virtual time stands still).
+    bool logs(const std::string& line) {
+        return pumpUntil(bed.loop, [&] { return contains(form().List1, line); });
+    }
+    std::vector<std::string> summary() {
+        NTP1& f = form();
+        return {f.Text1.Text(), f.Text2.Text(), f.Text3.Text(), f.Text4.Text(), f.Text5.Text()};
+    }
+
+    tolvane::testing::ScopedTz tz{"UTC"};
+    platform::QtNetwork net;
+    platform::ScriptedDesktop desktop;
+    TimeServer server;
+    test::FormTestBed bed;  // PC clock at 2024-03-15 12:00:00 UTC
+};
+
+}  // namespace
+
+TEST_F(Ntp1Test, LooksLikeItsDesign) {
+    NTP1& f = form();
+    EXPECT_EQ(f.Caption(),
+              "TOLVANE TIME SERVER V1.3 NTP Server & NMEA 0183 GPS position & time decoder.");
+    EXPECT_EQ(f.BorderStyle(), vbSizable);
+    EXPECT_EQ(f.Width(), 10590);
+    EXPECT_EQ(f.Height(), 6210);
+    EXPECT_FALSE(f.Visible());
+    ASSERT_EQ(f.Combo1.ListCount(), 5);
+    EXPECT_EQ(f.Combo1.List(4), "time-e.example");
+    EXPECT_EQ(f.Combo1.Text(), "127.0.0.1") << "the first server is selected at load";
+    EXPECT_EQ(f.Command1.Caption(), "Set Time on Local Computer");
+    EXPECT_EQ(f.Command1.BackColor(), 0x0080C0FFu);
+    EXPECT_EQ(f.Command2.Caption(), "Open Date & Time Setting");
+    EXPECT_EQ(f.Text1.Text(), "Text1");
+    EXPECT_EQ(f.Text3.Text(), "Text3");
+    EXPECT_EQ(f.Text5.Text(), "Text5");
+    EXPECT_EQ(f.Text3.BorderStyle(), 0);
+    EXPECT_FALSE(f.Command4.Visible());
+    EXPECT_FALSE(f.Command3.Visible());
+    EXPECT_EQ(f.Timer1.Interval(), 10000);
+    EXPECT_EQ(f.Timer2.Interval(), 60000);
+    EXPECT_TRUE(f.Timer2.Enabled());
+}
+
+TEST_F(Ntp1Test, ANormalExchangeLogsEachStepAndSetsTheSystemTime) {
+    NTP1& f = form();
+    EXPECT_TRUE(f.Timer1.Enabled()) << "the load step starts an exchange";
+    ASSERT_TRUE(logs(NTP1::kSynchronised));
+    EXPECT_EQ(lines(f.List1), (std::vector<std::string>{
+                                  "target: 127.0.0.1",
+                                  "opening connection",
+                                  "      data received: \xC3\xA9<j.    (4 bytes)",
+                                  "      system date (local) : \t15-Mar-2024 12:00:00",
+                                  "      synced date (GMT) : \t31-Dec-2023 22:30:24",
+                                  "      calling SetSystemTime",
+                                  "clock synchronised succesfully",
+                              }));
+    EXPECT_EQ(f.List1.TopIndex(), 6) << "the result line is scrolled to the top";
+    EXPECT_EQ(f.Label1.Caption(), "\xC3\xA9<j.");
+    ASSERT_EQ(bed.clock.sets().size(), 1u);
+    EXPECT_EQ(bed.clock.sets()[0].kind, platform::VirtualClock::SetKind::SystemTimeUtc);
+    EXPECT_EQ(bed.clock.sets()[0].value, (CivilTime{2023, 12, 31, 22, 30, 24, 0}));
+    EXPECT_FALSE(f.Winsock1->isOpen());
+
+    // 10 s after the start the summary takes lines 2 to 6 and the log is cleared.
+    bed.advance(9'999);
+    EXPECT_EQ(f.Text3.Text(), "Text3");
+    bed.advance(1);
+    EXPECT_EQ(summary(), (std::vector<std::string>{
+                             "      data received: \xC3\xA9<j.    (4 bytes)",
+                             "      system date (local) : \t15-Mar-2024 12:00:00",
+                             "      synced date (GMT) : \t31-Dec-2023 22:30:24",
+                             "      calling SetSystemTime",
+                             "clock synchronised succesfully",
+                         }));
+    EXPECT_EQ(f.List1.ListCount(), 0);
+    EXPECT_FALSE(f.Timer1.Enabled());
+    EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
+}
+
+TEST_F(Ntp1Test, AReplyInTwoPiecesIsDecodedFromAllFourBytes) {
+    server.hold = true;
+    NTP1& f = form();
+    ASSERT_TRUE(pumpUntil(bed.loop, [&] { return !server.clients.empty(); }));
+    server.send(kExample.left(3));
+    ASSERT_TRUE(logs("      data received: \xC3\xA9<j    (3 bytes)"));
+    server.send(kExample.mid(3));
+    server.close();
+    ASSERT_TRUE(logs(NTP1::kSynchronised));
+    EXPECT_TRUE(contains(f.List1, "      data received: .    (1 bytes)"));
+    ASSERT_EQ(bed.clock.sets().size(), 1u);
+    EXPECT_EQ(bed.clock.sets()[0].value, (CivilTime{2023, 12, 31, 22, 30, 24, 0}));
+    bed.advance(10'000);
+    EXPECT_EQ(f.Text5.Text(), "      calling SetSystemTime") << "the summary shifts by one";
+}
+
+struct BadReply {
+    const char* name;
+    QByteArray bytes;
+    const char* label;
+};
+
+class Ntp1BadReplies : public Ntp1Test, public ::testing::WithParamInterface<BadReply> {};
+
+TEST_P(Ntp1BadReplies, AreNotValidAndSetNothing) {
+    server.reply = GetParam().bytes;
+    NTP1& f = form();
+    ASSERT_TRUE(logs(NTP1::kNotValid));
+    EXPECT_EQ(f.Label1.Caption(), GetParam().label) << "the label shows what arrived";
+    EXPECT_TRUE(bed.clock.sets().empty());
+    EXPECT_EQ(f.List1.List(f.List1.ListCount() - 1), NTP1::kNotValid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, Ntp1BadReplies,
+    ::testing::Values(BadReply{"ThreeBytes", QByteArray("\xE9\x3C\x6A", 3), "\xC3\xA9<j"},
+                      BadReply{"FiveBytes", QByteArray("\xE9\x3C\x6A\x00\x01", 5), "\xC3\xA9<j.."},
+                      BadReply{"Empty", QByteArray(), ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Ntp1Test, AnEmptyReplyLogsNoDataLine) {
+    server.reply = QByteArray();
+    NTP1& f = form();
+    ASSERT_TRUE(logs(NTP1::kNotValid));
+    EXPECT_EQ(lines(f.List1), (std::vector<std::string>{"target: 127.0.0.1", "opening connection",
+                                                        NTP1::kNotValid}));
+}
+
+TEST_F(Ntp1Test, ABlankByteIsDecodedLikeAnyOther) {
+    server.reply = QByteArray("\xE9\x3C\x6A\x20", 4);
+    ASSERT_TRUE(logs(NTP1::kSynchronised));
+    EXPECT_EQ(bed.clock.sets()[0].value, (CivilTime{2023, 12, 31, 22, 30, 56, 0}));
+}
+
+TEST_F(Ntp1Test, ATimeBefore1921SetsNothingAndLogsNoMore) {
+    server.reply = QByteArray("\x00\x00\x00\x01", 4);
+    NTP1& f = form();
+    ASSERT_TRUE(logs("      data received: ....    (4 bytes)"));
+    ASSERT_TRUE(pumpUntil(bed.loop, [&] { return f.Label1.Caption() == "...."; }));
+    pumpUntil(
+        bed.loop, [] { return false; }, 100);
+    EXPECT_EQ(f.List1.ListCount(), 3);
+    EXPECT_TRUE(bed.clock.sets().empty());
+    EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
+}
+
+TEST_F(Ntp1Test, ARefusedSetIsLoggedAndReported) {
+    bed.clock.setAllowSet(false);
+    NTP1& f = form();
+    ASSERT_TRUE(logs(NTP1::kSetFailed));
+    EXPECT_EQ(f.List1.List(f.List1.ListCount() - 1), NTP1::kSetFailed);
+    ASSERT_EQ(bed.diagnostics.reported().size(), 1u);
+    EXPECT_NE(bed.diagnostics.reported()[0].find("2023-12-31 22:30:24 UTC"), std::string::npos);
+    EXPECT_NE(bed.diagnostics.reported()[0].find("Operation not permitted"), std::string::npos);
+    bed.advance(10'000);
+    EXPECT_EQ(f.Text5.Text(), NTP1::kSetFailed);
+}
+
+TEST_F(Ntp1Test, ARefusedConnectionLogsTheErrorAndSocketsClosed) {
+    std::uint16_t freePort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        freePort = probe.serverPort();
+    }
+    bed.forms.state<NetTimeConfig>().timePort = freePort;
+    NTP1& f = form();
+    ASSERT_TRUE(logs("sockets closed"));
+    EXPECT_EQ(lines(f.List1),
+              (std::vector<std::string>{"target: 127.0.0.1", "opening connection",
+                                        "   error received: Connection refused",
+                                        "   error received: 10061", "sockets closed"}));
+    EXPECT_TRUE(bed.clock.sets().empty());
+    bed.advance(10'000);
+    EXPECT_EQ(summary(),
+              (std::vector<std::string>{"   error received: Connection refused",
+                                        "   error received: 10061", "sockets closed", "", ""}));
+}
+
+TEST_F(Ntp1Test, AHostNameThatDoesNotResolveIsAnError) {
+    NTP1& f = form();
+    ASSERT_TRUE(logs(NTP1::kSynchronised));
+    f.List1.Clear();
+    f.Combo1.setText("no-such-host.invalid");
+    f.Command1.Click();
+    ASSERT_TRUE(pumpUntil(
+        bed.loop, [&] { return contains(f.List1, "   error received: 11001"); }, 30'000));
+    EXPECT_EQ(f.List1.List(0), "target: no-such-host.invalid");
+}
+
+TEST_F(Ntp1Test, ASecondPressWithinTenSecondsIsLoggedAfterABlankLine) {
+    NTP1& f = form();
+    ASSERT_TRUE(logs(NTP1::kSynchronised));
+    bed.advance(4'000);
+    f.Command1.Click();
+    ASSERT_TRUE(pumpUntil(bed.loop, [&] { return bed.clock.sets().size() == 2; }));
+    EXPECT_EQ(f.List1.List(7), "");
+    EXPECT_EQ(f.List1.List(8), "target: 127.0.0.1");
+    // The summary still comes 10 s after the first press.
+    bed.advance(6'000);
+    EXPECT_EQ(f.List1.ListCount(), 0);
+    EXPECT_EQ(f.Text5.Text(), NTP1::kSynchronised);
+}
+
+TEST_F(Ntp1Test, AnExchangeRunsEverySixtySeconds) {
+    NTP1& f = form();
+    ASSERT_TRUE(logs(NTP1::kSynchronised));
+    bed.advance(59'999);
+    EXPECT_EQ(server.clients.size(), 1u);
+    bed.advance(1);
+    EXPECT_EQ(f.List1.List(0), "target: 127.0.0.1") << "the list was cleared: no blank line";
+    ASSERT_TRUE(pumpUntil(bed.loop, [&] { return bed.clock.sets().size() == 2; }));
+    EXPECT_EQ(server.clients.size(), 2u);
+}
+
+TEST_F(Ntp1Test, ClosingTheWindowAndReadingItAgainStartsAnExchange) {
+    form();
+    ASSERT_TRUE(logs(NTP1::kSynchronised));
+    ASSERT_TRUE(bed.forms.unload<NTP1>());
+    NTP1& again = form();  // the hub's next read of Text3
+    EXPECT_EQ(again.Text3.Text(), "Text3");
+    EXPECT_EQ(again.List1.List(0), "target: 127.0.0.1");
+    ASSERT_TRUE(pumpUntil(bed.loop, [&] { return bed.clock.sets().size() == 2; }));
+    EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
+}
+
+TEST_F(Ntp1Test, Command2ClearsTheLogAndOpensTheDateAndTimeSettings) {
+    NTP1& f = form();
+    ASSERT_TRUE(logs(NTP1::kSynchronised));
+    f.Command2.Click();
+    EXPECT_EQ(f.List1.ListCount(), 0);
+    EXPECT_EQ(desktop.dateTimeSettingsOpened, 1);
+    EXPECT_TRUE(bed.messages.shown().empty());
+
+    desktop.answer = platform::DesktopLaunch{};  // nothing installed
+    f.Command2.Click();
+    ASSERT_EQ(bed.messages.shown().size(), 1u);
+    EXPECT_EQ(bed.messages.last().text,
+              "No date and time settings program was found on this computer.");
+    EXPECT_EQ(bed.messages.last().title, "TOLVANEGPSTime");
+}
+
+TEST(Ntp1AgainstInetd, SetsTheMachinesTime) {
+    tolvane::testing::ScopedTz tz("UTC");
+    platform::QtNetwork net;
+    test::FormTestBed bed;
+    bed.services.network = &net;
+    bed.forms.state<NetTimeConfig>().timeServerList = {"127.0.0.1"};  // port 37
+    tolvane::testing::InetdTimePeer inetd;
+    ASSERT_TRUE(inetd.start(bed.loop)) << inetd.why();
+
+    NTP1& f = bed.forms.get<NTP1>();
+    ASSERT_TRUE(pumpUntil(bed.loop, [&] { return bed.clock.sets().size() == 1; }))
+        << f.List1.ListCount();
+    EXPECT_TRUE(contains(f.List1, NTP1::kSynchronised));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    const DateValue machineUtc = 25569.0 + static_cast<double>(ms) / 86'400'000.0;
+    const DateValue set = toDateValue(bed.clock.sets()[0].value);
+    EXPECT_LE(std::fabs(secondsBetween(set, machineUtc)), 1.0);
+    // The GMT line shows the same time.
+    const std::string gmt = f.List1.List(4);
+    ASSERT_EQ(gmt.rfind("      synced date (GMT) : \t", 0), 0u) << gmt;
+    const auto shown = parseDateTime(gmt.substr(gmt.find('\t') + 1), DateReadOptions{});
+    ASSERT_TRUE(shown.has_value()) << gmt;
+    EXPECT_LE(std::fabs(secondsBetween(*shown, set)), 0.5);
+}
