@@ -49,7 +49,8 @@ TEST(VirtualLoop, BlockingWaitSwallowsTicksAndDeliversOneLate) {
     loop.advance(78'500);
     // The clock (made first) ticks at 5 s, then the strike holds the thread until 76 s:
     // the ticks of 6 to 75 s are lost, one comes late at 76 s, and the phase is kept.
-    EXPECT_EQ(ticks, (std::vector<std::int64_t>{1000, 2000, 3000, 4000, 5000, 76000, 77000, 78000}));
+    EXPECT_EQ(ticks,
+              (std::vector<std::int64_t>{1000, 2000, 3000, 4000, 5000, 76000, 77000, 78000}));
 }
 
 TEST(VirtualLoop, TimersDueTogetherFireInCreationOrder) {

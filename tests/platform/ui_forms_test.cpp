@@ -27,6 +27,7 @@ namespace {
 // Variables of the test window kept for the whole run.
 struct ProbeState {
     int loads = 0;
+    int unloads = 0;
 };
 
 int gLiveProbes = 0;
@@ -82,7 +83,10 @@ class frmProbe : public Form {
         log.push_back("Form_QueryUnload");
         Cancel = cancelUnload;
     }
-    void Form_Unload(bool&) override { log.push_back("Form_Unload"); }
+    void Form_Unload(bool&) override {
+        ++forms().state<ProbeState>().unloads;
+        log.push_back("Form_Unload");
+    }
     void Timer1_Timer() {
         ticks.push_back(services().loop->monotonicMs());
         if (throwOnTick) throw std::runtime_error("Overflow");
@@ -154,7 +158,7 @@ TEST(Forms, AWindowReadAfterUnloadComesBackHiddenWithDesignValuesAndAFreshLoadSt
     first.lblStatus.setCaption("GPS On");
     first.Timer1.setEnabled(true);
     ASSERT_TRUE(bed.forms.unload<frmProbe>());
-    EXPECT_EQ(first.log.back(), "Form_Unload");
+    EXPECT_EQ(bed.forms.state<ProbeState>().unloads, 1);
     EXPECT_FALSE(bed.forms.isLoaded<frmProbe>());
     EXPECT_EQ(gLiveProbes, 0);  // unloaded outside any handler: gone at once
 
@@ -226,6 +230,30 @@ TEST(Forms, QueryUnloadCanCancelAndTellsTheCloseBoxFromCode) {
     // The last window is gone: the program ends.
     EXPECT_TRUE(bed.loop.quitRequested());
     EXPECT_EQ(bed.loop.exitCode(), 0);
+}
+
+TEST(Forms, AWindowMayMinimiseOnItsCloseBoxInsteadOfClosing) {
+    struct frmClock : Form {
+        explicit frmClock(FormContext& ctx) : Form(ctx, "frmClock") {}
+        int resizes = 0;
+        void Form_QueryUnload(bool& Cancel, int UnloadMode) override {
+            if (UnloadMode == vbFormControlMenu) {
+                Cancel = true;
+                setWindowState(vbMinimized);
+            }
+        }
+        void Form_Resize() override { ++resizes; }
+    };
+    FormTestBed bed;
+    frmClock& f = bed.forms.show<frmClock>();
+    f.window()->close();
+    EXPECT_TRUE(bed.forms.isLoaded<frmClock>());
+    EXPECT_EQ(f.WindowState(), vbMinimized);
+    EXPECT_TRUE(f.window()->isMinimized());
+    EXPECT_EQ(f.resizes, 1);
+    f.setWindowState(vbNormal);
+    EXPECT_FALSE(f.window()->isMinimized());
+    EXPECT_TRUE(bed.forms.unload<frmClock>());  // from code it closes
 }
 
 TEST(Forms, PressingAButtonInCodeRunsItsHandlerAtOnceInsideTheCaller) {

@@ -26,9 +26,13 @@ ClockResult LinuxClock::setEpochMs(std::int64_t epochMs) {
     return ClockResult::success();
 }
 
-CivilTime LinuxClock::nowLocal() const { return localCivilFromEpochMs(nowEpochMs()); }
+CivilTime LinuxClock::nowLocal() const {
+    return localCivilFromEpochMs(nowEpochMs());
+}
 
-CivilTime LinuxClock::nowUtc() const { return utcCivilFromEpochMs(nowEpochMs()); }
+CivilTime LinuxClock::nowUtc() const {
+    return utcCivilFromEpochMs(nowEpochMs());
+}
 
 ClockResult LinuxClock::setLocalTime(int hour, int minute, int second) {
     CivilTime t = nowLocal();

@@ -6,7 +6,7 @@ namespace tolvane::platform {
 // The real PC clock: CLOCK_REALTIME read and set. A set needs CAP_SYS_TIME; without it the
 // kernel answers EPERM and the set reports that failure.
 class LinuxClock : public PcClock {
-public:
+  public:
     CivilTime nowLocal() const override;
     CivilTime nowUtc() const override;
     ClockResult setLocalTime(int hour, int minute, int second) override;
@@ -14,7 +14,7 @@ public:
     ClockResult setSystemTimeUtc(const CivilTime& utc) override;
     bool canSetTime() const override;
 
-private:
+  private:
     static std::int64_t nowEpochMs();
     static ClockResult setEpochMs(std::int64_t epochMs);
 };

@@ -15,7 +15,7 @@ struct ClockResult {
 
 // The PC clock that windows read and set. Local time follows the C library's zone rules (TZ).
 class PcClock {
-public:
+  public:
     virtual ~PcClock() = default;
 
     virtual CivilTime nowLocal() const = 0;

@@ -7,15 +7,25 @@ namespace tolvane::platform {
 VirtualClock::VirtualClock(const EventLoop& loop, std::int64_t startUtcEpochMs)
     : loop_(loop), offsetMs_(startUtcEpochMs - loop.monotonicMs()) {}
 
-std::int64_t VirtualClock::epochMs() const { return loop_.monotonicMs() + offsetMs_; }
+std::int64_t VirtualClock::epochMs() const {
+    return loop_.monotonicMs() + offsetMs_;
+}
 
-void VirtualClock::setEpochMs(std::int64_t utcEpochMs) { offsetMs_ = utcEpochMs - loop_.monotonicMs(); }
+void VirtualClock::setEpochMs(std::int64_t utcEpochMs) {
+    offsetMs_ = utcEpochMs - loop_.monotonicMs();
+}
 
-void VirtualClock::setLocalNow(const CivilTime& local) { setEpochMs(epochMsFromLocalCivil(local)); }
+void VirtualClock::setLocalNow(const CivilTime& local) {
+    setEpochMs(epochMsFromLocalCivil(local));
+}
 
-CivilTime VirtualClock::nowLocal() const { return localCivilFromEpochMs(epochMs()); }
+CivilTime VirtualClock::nowLocal() const {
+    return localCivilFromEpochMs(epochMs());
+}
 
-CivilTime VirtualClock::nowUtc() const { return utcCivilFromEpochMs(epochMs()); }
+CivilTime VirtualClock::nowUtc() const {
+    return utcCivilFromEpochMs(epochMs());
+}
 
 ClockResult VirtualClock::apply(SetKind kind, const CivilTime& asked, std::int64_t newEpochMs) {
     sets_.push_back(SetRecord{kind, asked, loop_.monotonicMs(), allowSet_});

@@ -11,11 +11,11 @@ namespace tolvane::platform {
 // The PC clock of the tests: it runs with the virtual loop's time, can be set by a test
 // and by the code under test, and records every set that the code makes.
 class VirtualClock : public PcClock {
-public:
+  public:
     enum class SetKind { LocalTime, LocalDate, SystemTimeUtc };
     struct SetRecord {
         SetKind kind;
-        CivilTime value;      // what was asked (time fields for LocalTime, date for LocalDate)
+        CivilTime value;  // what was asked (time fields for LocalTime, date for LocalDate)
         std::int64_t atLoopMs;
         bool accepted;
     };
@@ -32,13 +32,13 @@ public:
 
     // Test controls.
     std::int64_t epochMs() const;
-    void setEpochMs(std::int64_t utcEpochMs);       // moves the clock without recording a set
-    void setLocalNow(const CivilTime& local);       // the same, from a local civil time
+    void setEpochMs(std::int64_t utcEpochMs);            // moves the clock without recording a set
+    void setLocalNow(const CivilTime& local);            // the same, from a local civil time
     void setAllowSet(bool allow) { allowSet_ = allow; }  // false: sets fail with EPERM's text
     const std::vector<SetRecord>& sets() const { return sets_; }
     void clearSets() { sets_.clear(); }
 
-private:
+  private:
     ClockResult apply(SetKind kind, const CivilTime& asked, std::int64_t newEpochMs);
 
     const EventLoop& loop_;

@@ -8,7 +8,7 @@ namespace tolvane::platform {
 // The backend of one timer: started with a period, stopped, and ticking through the
 // callback given when it was made. Window code uses Timer (Timer.h), not this.
 class TimerBackend {
-public:
+  public:
     virtual ~TimerBackend() = default;
     // Starts a fresh countdown of periodMs; a running countdown is replaced.
     virtual void start(int periodMs) = 0;
@@ -19,7 +19,7 @@ public:
 // The one event loop of the program. Its time is monotonic and has nothing to do with the
 // PC clock that windows read and set (platform/clock).
 class EventLoop {
-public:
+  public:
     virtual ~EventLoop() = default;
 
     // Milliseconds on the loop's monotonic clock.

@@ -7,7 +7,7 @@ namespace tolvane::platform {
 
 // The real event loop: Qt's, with precise QTimers.
 class QtLoop : public EventLoop {
-public:
+  public:
     QtLoop();
     std::int64_t monotonicMs() const override { return clock_.elapsed(); }
     std::unique_ptr<TimerBackend> createTimer(std::function<void()> onTick) override;
@@ -17,7 +17,7 @@ public:
     int run() override;
     void quit(int code) override;
 
-private:
+  private:
     QElapsedTimer clock_;
 };
 

@@ -10,7 +10,7 @@ namespace tolvane::platform {
 // enabled with an interval above 0. Switching on a timer that already runs changes nothing;
 // only a change from off to on, or a new interval, starts a fresh countdown.
 class Timer {
-public:
+  public:
     Timer(EventLoop& loop, int intervalMs = 0, bool enabled = true);
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
@@ -26,7 +26,7 @@ public:
     // Ticks the handler now, as the loop would (tests and code that calls a tick by hand).
     void tick();
 
-private:
+  private:
     void apply();
 
     std::unique_ptr<TimerBackend> backend_;

@@ -6,7 +6,7 @@
 namespace tolvane::platform {
 
 class VirtualLoop::VTimer : public TimerBackend {
-public:
+  public:
     VTimer(VirtualLoop& loop, std::function<void()> onTick)
         : loop_(&loop), onTick_(std::move(onTick)), seq_(loop.nextSeq_++) {}
     ~VTimer() override {
@@ -24,7 +24,7 @@ public:
     void detach() { loop_ = nullptr; }
     std::uint64_t seq() const { return seq_; }
 
-private:
+  private:
     VirtualLoop* loop_;
     std::function<void()> onTick_;
     std::uint64_t seq_;
@@ -38,7 +38,9 @@ std::unique_ptr<TimerBackend> VirtualLoop::createTimer(std::function<void()> onT
     return std::make_unique<VTimer>(*this, std::move(onTick));
 }
 
-void VirtualLoop::post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
+void VirtualLoop::post(std::function<void()> fn) {
+    posted_.push_back(std::move(fn));
+}
 
 void VirtualLoop::runPosted() {
     // Only what was pending on entry runs; calls posted meanwhile wait for the next round.
@@ -99,15 +101,16 @@ bool VirtualLoop::advanceUntil(const std::function<bool()>& pred, std::int64_t m
     return true;
 }
 
-int VirtualLoop::activeTimers() const { return static_cast<int>(timers_.size()); }
+int VirtualLoop::activeTimers() const {
+    return static_cast<int>(timers_.size());
+}
 
 int VirtualLoop::run() {
     // Runs in virtual time until quit() is called or nothing is left to run.
     quitRequested_ = false;
     while (!quitRequested_) {
-        auto next = std::min_element(timers_.begin(), timers_.end(), [](auto& a, auto& b) {
-            return a.second.due < b.second.due;
-        });
+        auto next = std::min_element(timers_.begin(), timers_.end(),
+                                     [](auto& a, auto& b) { return a.second.due < b.second.due; });
         if (next == timers_.end() && posted_.empty()) break;
         advance(next == timers_.end() ? 0 : std::max<std::int64_t>(next->second.due - now_, 0));
     }

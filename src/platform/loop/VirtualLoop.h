@@ -11,7 +11,7 @@ namespace tolvane::platform {
 // The event loop of the tests: its monotonic time moves only when a test advances it, and
 // timers fire in a fixed order (due time, then the order in which they were made).
 class VirtualLoop : public EventLoop {
-public:
+  public:
     VirtualLoop() = default;
     ~VirtualLoop() override;
 
@@ -26,13 +26,14 @@ public:
     // Moves time forward by ms, firing every timer tick and posted call that falls due.
     void advance(std::int64_t ms);
     // Advances until pred() holds or maxMs have passed; true when pred() held.
-    bool advanceUntil(const std::function<bool()>& pred, std::int64_t maxMs, std::int64_t stepMs = 1);
+    bool advanceUntil(const std::function<bool()>& pred, std::int64_t maxMs,
+                      std::int64_t stepMs = 1);
     // The number of timers currently running.
     int activeTimers() const;
     bool quitRequested() const { return quitRequested_; }
     int exitCode() const { return exitCode_; }
 
-private:
+  private:
     class VTimer;
     friend class VTimer;
     struct Entry {
