@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -261,9 +262,15 @@ TEST(Controls, TextBoxesListsAndCombosKeepTheirValuesAndTheWidgetsFollow) {
     EXPECT_EQ(f.txtScanStatus.SelStart(), 17);
     f.txtScanStatus.setSelLength(4);
     EXPECT_EQ(f.txtScanStatus.SelText(), "PORT");
+    f.txtScanStatus.setSelStart(static_cast<int>(f.txtScanStatus.Text().size()));
+    f.txtScanStatus.setSelText("INVALID PORT\r\n");
+    EXPECT_EQ(f.txtScanStatus.Text(), "GPS Not Found\r\n\r\nPORT IN USE\r\n\r\nINVALID PORT\r\n");
+    EXPECT_EQ(f.txtScanStatus.SelStart(), static_cast<int>(f.txtScanStatus.Text().size()));
 
     for (int i = 0; i < 30; ++i) f.List1.AddItem("line " + std::to_string(i));
+    EXPECT_EQ(f.List1.NewIndex(), 29);
     f.List1.AddItem("first", 0);
+    EXPECT_EQ(f.List1.NewIndex(), 0);
     EXPECT_EQ(f.List1.ListCount(), 31);
     EXPECT_EQ(f.List1.List(0), "first");
     EXPECT_EQ(f.List1.List(30), "line 29");
@@ -323,6 +330,69 @@ TEST(Controls, ControlArraysHandTheIndexToTheirHandlers) {
     QApplication::sendEvent(extra.widget(), &press);
     QApplication::sendEvent(extra.widget(), &release);
     EXPECT_EQ(f.clicked, std::vector<int>{30});
+}
+
+TEST(Controls, KeysReachTheWindowFirstWithKeyPreviewAndAZeroKeyIsSwallowed) {
+    struct frmKeys : Form {
+        explicit frmKeys(FormContext& ctx) : Form(ctx, "frmKeys") {
+            Text1.onKeyPress([this](int& KeyAscii) {
+                seen += "T" + std::string(1, static_cast<char>(KeyAscii));
+                if (KeyAscii == 'x') KeyAscii = 0;
+            });
+        }
+        void Form_KeyPress(int& KeyAscii) override {
+            seen += "F" + std::string(1, static_cast<char>(KeyAscii));
+            if (KeyAscii == 'q') KeyAscii = 0;
+        }
+        TextBox Text1{*this, "Text1"};
+        std::string seen;
+    };
+    FormTestBed bed;
+    frmKeys& f = bed.forms.show<frmKeys>();
+    auto type = [&](char c) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
+        QApplication::sendEvent(f.Text1.widget(), &press);
+    };
+    type('a');
+    type('x');
+    EXPECT_EQ(f.seen, "TaTx");
+    EXPECT_EQ(f.Text1.Text(), "a");  // the zeroed key never reached the box
+    f.setKeyPreview(true);
+    f.seen.clear();
+    type('b');
+    type('q');
+    EXPECT_EQ(f.seen, "FbTbFq");
+    EXPECT_EQ(f.Text1.Text(), "ab");
+}
+
+TEST(Controls, AControlOfOurOwnHostsItsWidgetAndRaisesEventsThroughTheGuard) {
+    class DigitHost : public Control {
+      public:
+        DigitHost(Container& c, std::string name)
+            : Control(c, std::move(name), ControlKind::Custom) {
+            attachWidget(new QWidget);
+        }
+        const char* TypeName() const override { return "SevenSegment"; }
+        void onChanged(std::function<void()> fn) { changed_ = std::move(fn); }
+        void deviceSaysChanged() { raiseFromUser(changed_); }  // as from the loop
+
+      private:
+        std::function<void()> changed_;
+    };
+    struct frmHost : Form {
+        explicit frmHost(FormContext& ctx) : Form(ctx, "frmHost") {
+            ssd.Move(150, 150, 600, 900);
+            ssd.onChanged([] { throw std::runtime_error("Object required"); });
+        }
+        DigitHost ssd{*this, "ssd"};
+    };
+    FormTestBed bed;
+    frmHost& f = bed.forms.get<frmHost>();
+    EXPECT_EQ(f.ssd.widget()->geometry(), QRect(10, 10, 40, 60));
+    ASSERT_EQ(f.Controls().size(), 1u);
+    EXPECT_STREQ(f.Controls()[0]->TypeName(), "SevenSegment");
+    f.ssd.deviceSaysChanged();
+    EXPECT_EQ(bed.forms.fatalError(), "Run-time error: Object required");
 }
 
 TEST(Colors, PlatformColourValuesAndSystemColours) {

@@ -311,6 +311,15 @@ std::string TextBox::SelText() const {
     return text_.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(SelLength()));
 }
 
+void TextBox::setSelText(const std::string& text) {
+    const auto start = static_cast<std::size_t>(SelStart());
+    const auto length = static_cast<std::size_t>(SelLength());
+    std::string t = text_;
+    t.replace(start, length, text);
+    setText(t);
+    setSelStart(static_cast<int>(start + text.size()));
+}
+
 void TextBox::applyColors() {
     if (!widget()) return;
     setPaletteColors(widget(), QPalette::Text, foreColor_, QPalette::Base, backColor_);
@@ -649,6 +658,7 @@ void ListBox::AddItem(const std::string& item, int index) {
     if (index < 0 || index > n) index = n;
     if (index < 0 || index > n) throw RuntimeError(5, "Invalid procedure call or argument");
     items_.insert(items_.begin() + index, item);
+    newIndex_ = index;
     pushing_ = true;
     static_cast<QListWidget*>(widget())->insertItem(index, qs(item));
     if (listIndex_ >= index) {
@@ -677,6 +687,7 @@ void ListBox::Clear() {
     items_.clear();
     listIndex_ = -1;
     topIndex_ = 0;
+    newIndex_ = -1;
     pushing_ = true;
     static_cast<QListWidget*>(widget())->clear();
     pushing_ = false;

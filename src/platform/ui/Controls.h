@@ -109,6 +109,9 @@ class TextBox : public Control {
     int SelLength() const;
     void setSelLength(int length);
     std::string SelText() const;
+    // Replaces the selection (or inserts at the caret) and raises Change: the usual way to
+    // append to a log box (SelStart at the end, then SelText).
+    void setSelText(const std::string& text);
 
   protected:
     void applyColors() override;
@@ -335,6 +338,8 @@ class ListBox : public Control {
     void RemoveItem(int index);
     void Clear();
     int ListCount() const { return static_cast<int>(items_.size()); }
+    // The index of the item added last, -1 before any.
+    int NewIndex() const { return newIndex_; }
     const std::string& List(int index) const;
     void setList(int index, const std::string& item);
     // The selected item, -1 for none; a change runs the Click handler.
@@ -353,6 +358,7 @@ class ListBox : public Control {
     std::vector<std::string> items_;
     int listIndex_ = -1;
     int topIndex_ = 0;
+    int newIndex_ = -1;
     bool pushing_ = false;
 };
 
