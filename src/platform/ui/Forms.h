@@ -52,6 +52,7 @@ inline constexpr int vbFormCode = 1;         // Unload from code
 inline constexpr int vbAppWindows = 2;       // the session ends
 inline constexpr int vbAppTaskManager = 3;
 
+// The services handed over must outlive the registry (make them first, destroy them last).
 class Forms {
   public:
     explicit Forms(platform::Services& services, std::string appTitle = "TOLVANEGPSTime");
