@@ -72,6 +72,10 @@ class RecordingSink final : public Dispatch {
     }
     std::uint32_t AddRef() override { return ++refs; }
     std::uint32_t Release() override { return --refs; }
+    RecordingSink() = default;
+    RecordingSink(const RecordingSink&) = delete;
+    RecordingSink& operator=(const RecordingSink&) = delete;
+    ~RecordingSink() { EXPECT_EQ(refs, 0u) << "a control still holds the sink"; }
     Result GetIdOfName(const char*, DispId*) override { return result::kUnknownName; }
     Result Invoke(DispId id, InvokeKind, Variant* args, int count, Variant*, ErrorInfo*) override {
         Event e{id, {}};

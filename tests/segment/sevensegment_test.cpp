@@ -578,9 +578,9 @@ TEST_F(LumivexTest, LoadFailsOnValuesItCannotTake) {
 // ---- events
 
 TEST_F(LumivexTest, SurfaceEventsReachTheHostsSinkByReference) {
+    RecordingSink sink;
     auto c = NewControl();
     ASSERT_TRUE(c);
-    RecordingSink sink;
     std::uint32_t cookie = 0;
     auto points = c.query<ConnectionPoints>();
     ASSERT_EQ(points->Advise(lumivex::kIidSevenSegmentEvents, &sink, &cookie), result::kOk);
@@ -625,9 +625,9 @@ TEST_F(LumivexTest, SurfaceEventsReachTheHostsSinkByReference) {
 }
 
 TEST_F(LumivexTest, DoubleClickRaisesOneClickAndOneDblClick) {
+    RecordingSink sink;  // outlives the control that holds it
     auto c = NewControl();
     ASSERT_TRUE(c);
-    RecordingSink sink;
     std::uint32_t cookie = 0;
     ASSERT_EQ(c.query<ConnectionPoints>()->Advise(lumivex::kIidSevenSegmentEvents, &sink, &cookie),
               result::kOk);
@@ -645,9 +645,9 @@ TEST_F(LumivexTest, DoubleClickRaisesOneClickAndOneDblClick) {
 }
 
 TEST_F(LumivexTest, ReleasingTheControlFromItsOwnEventIsSafe) {
+    RecordingSink sink;
     auto c = NewControl();
     ASSERT_TRUE(c);
-    RecordingSink sink;
     std::uint32_t cookie = 0;
     ASSERT_EQ(c.query<ConnectionPoints>()->Advise(lumivex::kIidSevenSegmentEvents, &sink, &cookie),
               result::kOk);
