@@ -35,19 +35,12 @@ CivilTime LinuxClock::nowUtc() const {
 }
 
 ClockResult LinuxClock::setLocalTime(int hour, int minute, int second) {
-    CivilTime t = nowLocal();
-    t.hour = hour;
-    t.minute = minute;
-    t.second = second;
-    t.millisecond = 0;
+    const CivilTime t = withTimeOfDay(nowLocal(), hour, minute, second);
     return setEpochMs(epochMsFromLocalCivil(t));
 }
 
 ClockResult LinuxClock::setLocalDate(int year, int month, int day) {
-    CivilTime t = nowLocal();
-    t.year = year;
-    t.month = month;
-    t.day = day;
+    const CivilTime t = withDate(nowLocal(), year, month, day);
     return setEpochMs(epochMsFromLocalCivil(t));
 }
 

@@ -35,19 +35,12 @@ ClockResult VirtualClock::apply(SetKind kind, const CivilTime& asked, std::int64
 }
 
 ClockResult VirtualClock::setLocalTime(int hour, int minute, int second) {
-    CivilTime t = nowLocal();
-    t.hour = hour;
-    t.minute = minute;
-    t.second = second;
-    t.millisecond = 0;
+    const CivilTime t = withTimeOfDay(nowLocal(), hour, minute, second);
     return apply(SetKind::LocalTime, t, epochMsFromLocalCivil(t));
 }
 
 ClockResult VirtualClock::setLocalDate(int year, int month, int day) {
-    CivilTime t = nowLocal();
-    t.year = year;
-    t.month = month;
-    t.day = day;
+    const CivilTime t = withDate(nowLocal(), year, month, day);
     return apply(SetKind::LocalDate, t, epochMsFromLocalCivil(t));
 }
 

@@ -56,4 +56,19 @@ std::int64_t epochMsFromLocalCivil(const CivilTime& local) {
     return static_cast<std::int64_t>(mktime(&tm)) * 1000 + local.millisecond;
 }
 
+CivilTime withTimeOfDay(CivilTime t, int hour, int minute, int second) {
+    t.hour = hour;
+    t.minute = minute;
+    t.second = second;
+    t.millisecond = 0;
+    return t;
+}
+
+CivilTime withDate(CivilTime t, int year, int month, int day) {
+    t.year = year;
+    t.month = month;
+    t.day = day;
+    return t;
+}
+
 }  // namespace tolvane::platform
