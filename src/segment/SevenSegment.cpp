@@ -408,7 +408,12 @@ Result SevenSegment::put_DisplayNumber(std::int16_t value) {
 
 Result SevenSegment::ShowAbout() {
     const bool modeless = site_ && site_->ModelessAllowed();
-    frmAbout::ShowSingle(modeless);
+    // The host's window, when the control has been placed on one.
+    QWidget* owner = surface_ && surface_->parentWidget() ? surface_->window() : nullptr;
+    // A modal dialog runs an event loop in which the host may let go of the control.
+    AddRef();
+    frmAbout::ShowSingle(modeless, owner);
+    Release();
     return result::kOk;
 }
 

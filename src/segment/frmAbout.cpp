@@ -50,10 +50,10 @@ QPixmap LibraryIcon() {
     return pm;
 }
 
-frmAbout::frmAbout()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                           Qt::MSWindowsFixedSizeDialogHint) {
+frmAbout::frmAbout(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint) {
     LockModule();
     setObjectName("frmAbout");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -124,14 +124,14 @@ frmAbout* frmAbout::Current() {
     return g_open.data();
 }
 
-void frmAbout::ShowSingle(bool modeless) {
+void frmAbout::ShowSingle(bool modeless, QWidget* owner) {
     if (g_open) {
         g_open->show();
         g_open->raise();
         g_open->activateWindow();
         return;
     }
-    auto* dialog = new frmAbout();
+    auto* dialog = new frmAbout(owner);
     g_open = dialog;
     if (modeless) {
         dialog->setModal(false);

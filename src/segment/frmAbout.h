@@ -13,8 +13,9 @@ class frmAbout final : public QDialog {
   public:
     // Shows the one About dialog, creating it when none is open: modeless when the host
     // allows it (returns at once), else modal (returns when the dialog is closed). When it
-    // is already open it is brought to the front.
-    static void ShowSingle(bool modeless);
+    // is already open it is brought to the front. owner is the host's window (may be null):
+    // the dialog stands over it and stays out of the taskbar.
+    static void ShowSingle(bool modeless, QWidget* owner);
     // The open dialog, or null.
     static frmAbout* Current();
 
@@ -29,7 +30,7 @@ class frmAbout final : public QDialog {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    frmAbout();
+    explicit frmAbout(QWidget* owner);
     ~frmAbout() override;
     void Form_Load();
     void cmdOK_Click();

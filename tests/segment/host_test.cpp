@@ -243,6 +243,7 @@ TEST_F(LumivexTest, AboutIsModelessWhenTheHostAllowsItAndSingle) {
     QWidget* about = OpenAbout();
     ASSERT_NE(about, nullptr);
     EXPECT_FALSE(about->isModal());
+    EXPECT_EQ(about->parentWidget(), &window);  // stands over the host's window
     EXPECT_EQ(about->windowTitle(), "About Lumivex");
     EXPECT_EQ(about->findChild<QLabel*>("lblVersion")->text(), "Version 1.0.0");
     EXPECT_EQ(about->findChild<QLabel*>("lblTitle")->text(), "Lumivex");
