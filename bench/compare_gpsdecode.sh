@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole process against whole process: the receiver control's splitter and decoder (the
 # nmeadecode tool) and gpsd's gpsdecode, on the same bytes: all the captures in
-# ../shared/testdata/nmea, concatenated and repeated (50 times unless told otherwise).
+# testdata/nmea, concatenated and repeated (50 times unless told otherwise).
 # Times with hyperfine when it is installed, otherwise with repeated runs of bash's time.
 # Usage: bench/compare_gpsdecode.sh [build dir] [repeats] [runs]
 set -euo pipefail
@@ -15,7 +15,7 @@ command -v gpsdecode >/dev/null || { echo "gpsdecode is missing (Debian package 
 
 input=$(mktemp)
 trap 'rm -f "$input"' EXIT
-for _ in $(seq "$repeats"); do cat ../shared/testdata/nmea/*.log; done >"$input"
+for _ in $(seq "$repeats"); do cat testdata/nmea/*.log; done >"$input"
 echo "input: $(wc -c <"$input") bytes ($repeats x the captures)"
 echo "nmeadecode: $("$ours" <"$input" 2>&1 >/dev/null)"
 echo "gpsdecode:  $(gpsdecode <"$input" | wc -l) reports"

@@ -133,6 +133,10 @@ class GpsReceiver {
     std::int16_t UTMZone() const { return utmZone_; }
     void setUTMZone(std::int16_t zone) { utmZone_ = zone; }
 
+    // Every event handler runs through the gate when one is set (a window's event guard).
+    using EventGate = std::function<void(const std::function<void()>&)>;
+    void setEventGate(EventGate gate) { gate_ = std::move(gate); }
+
     // ---- State, for callers and tests -----------------------------------------------------
     std::int16_t port() const { return port_; }
     bool isOpen() const;
@@ -214,7 +218,12 @@ class GpsReceiver {
         if (!fn) return true;
         std::weak_ptr<int> alive = alive_;
         Fn copy = fn;  // the handler may destroy the receiver, and with it fn
-        copy(std::forward<Args>(args)...);
+        if (gate_) {
+            const EventGate gate = gate_;
+            gate([&] { copy(args...); });
+        } else {
+            copy(std::forward<Args>(args)...);
+        }
         return !alive.expired();
     }
 
@@ -237,6 +246,7 @@ class GpsReceiver {
     std::vector<std::string> outputs_;
     std::string input_;
     std::vector<std::string> driver_;
+    EventGate gate_;
 };
 
 }  // namespace tolvane::gps

@@ -39,8 +39,11 @@ class ReceiverOnPty : public ::testing::Test {
         };
         gps_->GGAData = [this](const std::string& time, auto&&...) { times_.push_back(time); };
     }
-    std::unique_ptr<PseudoTerminal> pty(int port) {
-        auto p = std::make_unique<PseudoTerminal>();
+    // A pseudo-terminal linked as COMn; it outlives the receiver, so that no port is still
+    // open on a device that has gone (its number could go to another test program).
+    PseudoTerminal* pty(int port) {
+        ptys_.push_back(std::make_unique<PseudoTerminal>());
+        PseudoTerminal* p = ptys_.back().get();
         EXPECT_TRUE(p->ok()) << p->error();
         EXPECT_TRUE(p->linkAs(portsDir_, port));
         return p;
@@ -49,6 +52,7 @@ class ReceiverOnPty : public ::testing::Test {
     QTemporaryDir dir_;
     std::string portsDir_;
     VirtualLoop loop_;
+    std::vector<std::unique_ptr<PseudoTerminal>> ptys_;
     std::unique_ptr<LinuxSerialPorts> ports_;
     std::unique_ptr<GpsReceiver> gps_;
     std::vector<std::pair<int, int>> scans_;

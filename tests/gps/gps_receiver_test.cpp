@@ -475,6 +475,24 @@ TEST_F(Receiver, ASecondScanFromInsideTheFirstIsRefused) {
     EXPECT_EQ(events.errors[0].first, error::kScanBusy);
 }
 
+TEST_F(Receiver, EventsPassThroughTheGate) {
+    std::vector<std::string> gated;
+    gps.setEventGate([&](const std::function<void()>& fn) {
+        gated.push_back("in");
+        fn();
+        gated.push_back("out");
+    });
+    openAndSend(kGga + "\r\n");
+    // Sentence, GGA, Converted, Zone: each inside the gate.
+    EXPECT_EQ(gated.size(), 8u);
+    EXPECT_EQ(events.log.size(), 4u);
+    // A gate that holds an event back (a window already unloaded) keeps it from the handler.
+    gps.setEventGate([](const std::function<void()>&) {});
+    ports.send(3, kGga + "\r\n");
+    loop.processEvents();
+    EXPECT_EQ(events.log.size(), 4u);
+}
+
 // ---- Handlers that pull the rug ------------------------------------------------------------
 
 TEST(ReceiverLifetime, AHandlerMayDestroyTheReceiverDuringAScan) {

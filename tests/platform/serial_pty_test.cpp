@@ -147,7 +147,8 @@ TEST_F(SerialPty, ADeviceHeldByAnotherProgramIsInUseNotAbsent) {
     EXPECT_FALSE(port->isOpen());
 
     pty_.release();
-    EXPECT_TRUE(port->open());
+    const SerialResult again = port->open();
+    EXPECT_TRUE(again) << again.message;
 }
 
 TEST_F(SerialPty, TwoPortObjectsCannotShareOneDeviceEvenUnderTwoNames) {
