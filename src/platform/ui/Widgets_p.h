@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/KeyCodes.h"
 // The Qt widgets behind windows and controls (private to the runtime).
 #include <QHash>
 #include <QObject>
@@ -104,9 +105,7 @@ class LineWidget : public QWidget {
     void paintEvent(QPaintEvent*) override;
 };
 
-// Mapping of Qt keys and modifiers to key codes and shift masks.
-int keyCodeOf(int qtKey);
-int shiftOf(Qt::KeyboardModifiers m);
+// Mapping of Qt mouse buttons to button masks (keys: KeyCodes.h).
 int buttonOf(Qt::MouseButtons b);
 
 }  // namespace tolvane::ui

@@ -1,0 +1,13 @@
+#pragma once
+// Keys as window code and control hosts see them: the classic virtual-key numbers (65 'A',
+// 13 Enter, 112 F1 ...) and the shift mask (1 Shift, 2 Ctrl, 4 Alt).
+#include <Qt>
+
+namespace tolvane::ui {
+
+// The key code of a Qt key; 0 for a key that has no code.
+int keyCodeOf(int qtKey);
+// The shift mask of Qt's keyboard modifiers.
+int shiftOf(Qt::KeyboardModifiers m);
+
+}  // namespace tolvane::ui
