@@ -17,7 +17,7 @@ input=$(mktemp)
 trap 'rm -f "$input"' EXIT
 for _ in $(seq "$repeats"); do cat testdata/nmea/*.log; done >"$input"
 echo "input: $(wc -c <"$input") bytes ($repeats x the captures)"
-echo "nmeadecode: $("$ours" <"$input" 2>&1 >/dev/null)"
+"$ours" <"$input" 2>&1 >/dev/null
 echo "gpsdecode:  $(gpsdecode <"$input" | wc -l) reports"
 
 if command -v hyperfine >/dev/null; then
