@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/component/Variant.h"
 
 using namespace tolvane::platform::component;
@@ -86,4 +88,29 @@ TEST(ComponentVariant, ByReferenceLetsTheCalleeChangeTheCallersValue) {
     // Equality compares type and value.
     EXPECT_NE(Variant::int16(1), Variant::int32(1));
     EXPECT_EQ(Variant::string("a"), Variant::string("a"));
+}
+
+// A value that is not a number (a host's bag or a late-bound put may carry one) cannot become
+// a whole number or a colour: an overflow, as for any value out of range.
+TEST(ComponentVariant, NotANumberAndInfinitiesAreOverflows) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Variant cases[] = {
+        Variant::real(nan),
+        Variant::single(std::numeric_limits<float>::quiet_NaN()),
+        Variant::real(inf),
+        Variant::real(-inf),
+        Variant::single(std::numeric_limits<float>::infinity()),
+    };
+    for (const Variant& v : cases) {
+        std::int16_t i16 = 7;
+        std::int32_t i32 = 7;
+        OleColor c = 7;
+        EXPECT_EQ(v.toInt16(&i16), result::kOverflow) << v.toString();
+        EXPECT_EQ(v.toInt32(&i32), result::kOverflow) << v.toString();
+        EXPECT_EQ(v.toColor(&c), result::kOverflow) << v.toString();
+        EXPECT_EQ(i16, 7) << "nothing is written on failure";
+        EXPECT_EQ(i32, 7);
+        EXPECT_EQ(c, 7u);
+    }
 }

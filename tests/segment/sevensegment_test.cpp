@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
+#include <cmath>
 #include <cstring>
 
 #include "LumivexFixture.h"
@@ -550,6 +551,10 @@ TEST_F(LumivexTest, LoadFailsOnValuesItCannotTake) {
          {{"BorderWidth", Variant::int16(30000)}, {"SegmentSeparation", Variant::int16(3000)}},
          result::kOverflow},
         {"width 0 raised", {{"SegmentWidth", Variant::int16(0)}}, result::kOk},
+        {"not a number", {{"DisplayNumber", Variant::real(std::nan(""))}}, result::kOverflow},
+        {"colour not a number",
+         {{"SegmentOnColor", Variant::single(std::nanf(""))}},
+         result::kOverflow},
     };
     for (const auto& k : cases) {
         ErrorInfo error;

@@ -119,8 +119,9 @@ Result Variant::toInt16(std::int16_t* out) const {
     double d = 0;
     if (Result r = toNumber(&d); Failed(r)) return r;
     d = roundEven(d);
-    if (d < std::numeric_limits<std::int16_t>::min() ||
-        d > std::numeric_limits<std::int16_t>::max())
+    // Written so that a value that is not a number fails too.
+    if (!(d >= std::numeric_limits<std::int16_t>::min() &&
+          d <= std::numeric_limits<std::int16_t>::max()))
         return result::kOverflow;
     *out = static_cast<std::int16_t>(d);
     return result::kOk;
@@ -135,8 +136,8 @@ Result Variant::toInt32(std::int32_t* out) const {
     double d = 0;
     if (Result r = toNumber(&d); Failed(r)) return r;
     d = roundEven(d);
-    if (d < std::numeric_limits<std::int32_t>::min() ||
-        d > std::numeric_limits<std::int32_t>::max())
+    if (!(d >= std::numeric_limits<std::int32_t>::min() &&
+          d <= std::numeric_limits<std::int32_t>::max()))
         return result::kOverflow;
     *out = static_cast<std::int32_t>(d);
     return result::kOk;
@@ -160,8 +161,8 @@ Result Variant::toColor(OleColor* out) const {
     d = roundEven(d);
     // A colour is 32 bits: signed integers (the usual way to store one) and unsigned
     // values both fit; anything wider does not.
-    if (d < std::numeric_limits<std::int32_t>::min() ||
-        d > std::numeric_limits<std::uint32_t>::max())
+    if (!(d >= std::numeric_limits<std::int32_t>::min() &&
+          d <= std::numeric_limits<std::uint32_t>::max()))
         return result::kOverflow;
     *out = d < 0 ? static_cast<OleColor>(static_cast<std::int32_t>(d)) : static_cast<OleColor>(d);
     return result::kOk;
