@@ -1,5 +1,6 @@
 #include "nettime/NTP1.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -118,10 +119,18 @@ void NTP1::Command1_Click() {
 }
 
 void NTP1::Winsock1_DataArrival(const std::vector<std::uint8_t>& bytes) {
-    const std::string received(bytes.begin(), bytes.end());
+    // Only so much of what a peer sends is kept and shown; the count is always the true one.
+    const std::size_t room = kMaxReplyBytes - timeReply.size();
+    const std::size_t kept = std::min(room, bytes.size());
+    const std::string received(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kept));
     timeReply += received;
     List1.AddItem("      data received: " + nettime::bytesAsText(received) + "    (" +
                   std::to_string(bytes.size()) + " bytes)");
+    if (bytes.size() > room) {
+        // No TIME server sends this much: end the exchange as the peer's close would.
+        Winsock1->close();
+        SetClockFromReply(timeReply);
+    }
 }
 
 void NTP1::Winsock1_Close() {

@@ -3,6 +3,7 @@
 // the server's 4-byte time, sets the system time (UTC) from it and logs each step in List1.
 // An exchange runs at load and every 60 s; 10 s after an exchange starts, five lines of the
 // log go into Text1 to Text5 (the hub shows Text3 and Text5) and the log is cleared.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ class NTP1 : public Form {
     static constexpr const char* kSynchronised = "clock synchronised succesfully";
     static constexpr const char* kSetFailed = "SetSystemTime failed. Clock not synchronised";
     static constexpr const char* kNotValid = "Time passed not valid. Clock not synchronised";
+    // The most of a reply that an exchange keeps. A TIME reply is 4 bytes; a peer that sends
+    // more than this is cut off and its reply judged as it stands (not valid).
+    static constexpr std::size_t kMaxReplyBytes = 1024;
 
   private:
     void Form_Load() override;

@@ -206,6 +206,34 @@ TEST_F(Ntp1Test, ARefusedSetIsLoggedAndReported) {
     EXPECT_EQ(f.Text5.Text(), NTP1::kSetFailed);
 }
 
+// A peer that never stops sending is no TIME server: what is kept of its bytes, and what the
+// log shows of them, stays small, and the exchange ends as an invalid reply.
+TEST_F(Ntp1Test, AServerThatKeepsSendingIsCutOffAsAnInvalidReply) {
+    server.hold = true;
+    NTP1& f = form();
+    ASSERT_TRUE(pumpUntil(bed.loop, [&] { return !server.clients.empty(); }));
+    const QByteArray flood(256 * 1024, 'x');
+    server.send(flood);
+    ASSERT_TRUE(logs(NTP1::kNotValid));
+    EXPECT_FALSE(f.Winsock1->isOpen()) << "the connection is closed by this side";
+    EXPECT_EQ(f.Label1.Caption(), std::string(NTP1::kMaxReplyBytes, 'x'));
+    EXPECT_TRUE(bed.clock.sets().empty());
+    int dataLines = 0;
+    for (const std::string& line : lines(f.List1)) {
+        if (line.rfind("      data received: ", 0) == 0) ++dataLines;
+        EXPECT_LE(line.size(), NTP1::kMaxReplyBytes + 64u);
+    }
+    EXPECT_GE(dataLines, 1);
+    EXPECT_EQ(f.List1.List(f.List1.ListCount() - 1), NTP1::kNotValid);
+    // Whatever it sends later reaches nothing.
+    const int count = f.List1.ListCount();
+    server.send(flood);
+    pumpUntil(
+        bed.loop, [] { return false; }, 100);
+    EXPECT_EQ(f.List1.ListCount(), count);
+    EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
+}
+
 TEST_F(Ntp1Test, ARefusedConnectionLogsTheErrorAndSocketsClosed) {
     std::uint16_t freePort = 0;
     {
