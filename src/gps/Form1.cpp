@@ -29,6 +29,17 @@ std::string mid(const std::string& s, std::size_t start, std::size_t count) {
     return s.substr(start - 1, count);
 }
 
+// A cut read as a number: its leading numeric part, 0 when there is none. The cut comes
+// from the receiver unchecked, so a number too large for a value reads 0 as well rather than
+// ending the program.
+double cutValue(const std::string& cut) {
+    try {
+        return val(cut);
+    } catch (const OverflowError&) {
+        return 0;
+    }
+}
+
 std::string right(const std::string& s, std::size_t count) {
     return s.size() <= count ? s : s.substr(s.size() - count);
 }
@@ -523,8 +534,8 @@ void Form1::GPS1_UtmZoneChanged(std::int16_t zone) {
 void Form1::Timer1_Timer() {
     const std::string d = txtGPSDat.Text();
     if (!d.empty() && mid(d, 2, 5) == "GNGGA") {
-        GNSLAT.setText(dbl(val(mid(d, 19, 8)) / 100));
-        GNSLONG.setText(dbl(val(mid(d, 31, 9)) / 100));
+        GNSLAT.setText(dbl(cutValue(mid(d, 19, 8)) / 100));
+        GNSLONG.setText(dbl(cutValue(mid(d, 31, 9)) / 100));
         GNTIME.setText(mid(d, 8, 6));
         GNSATS.setText(mid(d, 8, 40));
         SATS.setText(mid(d, 46, 2));

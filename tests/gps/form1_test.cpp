@@ -281,6 +281,31 @@ TEST_F(Form1Test, Timer1CutsGnSentencesAtFixedColumns) {
     EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
 }
 
+TEST_F(Form1Test, Timer1CutsThatDoNotFitANumberReadZero) {
+    // The receiver's bytes reach the cuts unchecked: a number too large for any value must not
+    // end the program.
+    const struct {
+        std::string body;
+        const char* lat;
+        const char* lon;
+    } cases[] = {
+        {"GNGGA,123519.000,1e999999,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,", "0", "11.31"},
+        {"GNGGA,123519.000,4807.0380,N,9d9999999,E,1,08,0.9,545.4,M,46.9,M,,", "48.07038", "0"},
+        {"GNGGA,123519.000,-1E99999,N,-1e400000,E,1,08,0.9,545.4,M,46.9,M,,", "0", "0"},
+        {"GNGGA,123519.000,1e-99999,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,", "0", "11.31"},
+    };
+    Form1& f = form();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        f.txtGPSDat.setText(sum(c.body));
+        bed.advance(100);
+        ASSERT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
+        EXPECT_EQ(f.GNSLAT.Text(), c.lat);
+        EXPECT_EQ(f.GNSLONG.Text(), c.lon);
+        EXPECT_EQ(f.GNTIME.Text(), "123519");
+    }
+}
+
 TEST_F(Form1Test, TxtGllWriters) {
     openOn(1);
     Form1& f = form();
