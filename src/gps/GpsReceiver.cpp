@@ -331,6 +331,15 @@ void GpsReceiver::DecimalToDms(double value, double& degrees, double& minutes, d
     const double rest = std::fabs(value - degrees) * 60.0;
     minutes = std::floor(rest);
     seconds = (rest - minutes) * 60.0;
+    // Below one degree the whole degrees are 0 and carry no sign: the first part that is not
+    // 0 takes it, or -0.5 would read like 0.5.
+    if (value < 0 && degrees == 0) {
+        if (minutes != 0) {
+            minutes = -minutes;
+        } else {
+            seconds = -seconds;
+        }
+    }
 }
 
 std::int16_t GpsReceiver::ScanPort(std::int16_t firstPort) {

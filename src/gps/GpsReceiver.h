@@ -104,7 +104,8 @@ class GpsReceiver {
     // first. Synchronous: the event loop runs while it listens, and its time bounds the wait.
     std::int16_t ScanPort(std::int16_t firstPort);
     // Splits decimal degrees: the whole degrees keep the sign; minutes and seconds are the
-    // magnitude of the rest (-37.5 gives -37, 30, 0).
+    // magnitude of the rest (-37.5 gives -37, 30, 0). Below one degree the sign goes to the
+    // first part that is not 0 (-0.5 gives 0, -30, 0).
     static void DecimalToDms(double value, double& degrees, double& minutes, double& seconds);
 
     // ---- Receiver commands ----------------------------------------------------------------

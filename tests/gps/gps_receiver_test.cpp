@@ -395,7 +395,13 @@ TEST(DecimalToDms, SplitsDegreesMinutesSeconds) {
                  {0.0002777777777777778, 0, 0, 1},
                  {42.356453333, 42, 21, 23.2319988},
                  {-121.3142463333, -121, 18, 51.28680},
-                 {59.99999999999, 59, 59, 59.99999996}};
+                 {59.99999999999, 59, 59, 59.99999996},
+                 // Below one degree the sign moves to the first part that is not 0, so that
+                 // a position just west of Greenwich or south of the equator keeps its side.
+                 {-0.5, 0, -30, 0},
+                 {-0.12, 0, -7, 12},
+                 {-0.0001, 0, 0, -0.36},
+                 {0.12, 0, 7, 12}};
     for (const auto& c : cases) {
         double d = 1, m = 1, s = 1;
         GpsReceiver::DecimalToDms(c.value, d, m, s);
