@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -32,6 +33,12 @@ std::string printable(std::string_view text) {
     }
     if (text.size() > n) out += "...";
     return out;
+}
+
+// A value of the events' single precision. A receiver's number beyond its range reads 0, as
+// an unreadable field does, rather than an infinite altitude or speed.
+float single(double v) {
+    return std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : 0.0f;
 }
 
 std::int16_t dropCode(NmeaDrop reason) {
@@ -185,15 +192,14 @@ bool GpsReceiver::handleSentence(std::string_view sentence) {
         case NmeaType::GGA: {
             GgaRecord r;
             decode(f, r);
-            lastAltitude_ = static_cast<float>(r.altitude);
+            lastAltitude_ = single(r.altitude);
             fix = r.hasPosition && r.quality > 0;
             lat = r.lat;
             lon = r.lon;
             if (!raise(GGAData, str(r.time), str(r.latitude), str(r.ns), str(r.longitude),
-                       str(r.ew), r.quality, r.satellites, static_cast<float>(r.hdop),
-                       static_cast<float>(r.altitude), str(r.altitudeUnit),
-                       static_cast<float>(r.geoidSeparation), str(r.geoidUnit),
-                       static_cast<float>(r.dgpsAge), str(r.dgpsStation)))
+                       str(r.ew), r.quality, r.satellites, single(r.hdop), single(r.altitude),
+                       str(r.altitudeUnit), single(r.geoidSeparation), str(r.geoidUnit),
+                       single(r.dgpsAge), str(r.dgpsStation)))
                 return false;
             break;
         }
@@ -213,8 +219,8 @@ bool GpsReceiver::handleSentence(std::string_view sentence) {
             decode(f, r);
             From1<std::int16_t> sv(
                 std::vector<std::int16_t>(r.satellites.begin(), r.satellites.end()));
-            if (!raise(GSAData, str(r.mode), r.fixMode, sv, static_cast<float>(r.pdop),
-                       static_cast<float>(r.hdop), static_cast<float>(r.vdop)))
+            if (!raise(GSAData, str(r.mode), r.fixMode, sv, single(r.pdop), single(r.hdop),
+                       single(r.vdop)))
                 return false;
             break;
         }
@@ -234,18 +240,16 @@ bool GpsReceiver::handleSentence(std::string_view sentence) {
             lat = r.lat;
             lon = r.lon;
             if (!raise(RMCData, str(r.time), str(r.status), str(r.latitude), str(r.ns),
-                       str(r.longitude), str(r.ew), static_cast<float>(r.speed),
-                       static_cast<float>(r.course), str(r.date),
-                       static_cast<float>(r.magneticVariation), str(r.variationDirection)))
+                       str(r.longitude), str(r.ew), single(r.speed), single(r.course), str(r.date),
+                       single(r.magneticVariation), str(r.variationDirection)))
                 return false;
             break;
         }
         case NmeaType::VTG: {
             VtgRecord r;
             decode(f, r);
-            if (!raise(VTGData, static_cast<float>(r.trueTrack), str(r.trueUnit),
-                       static_cast<float>(r.magneticTrack), str(r.magneticUnit),
-                       static_cast<float>(r.knots), str(r.knotsUnit), static_cast<float>(r.kmh),
+            if (!raise(VTGData, single(r.trueTrack), str(r.trueUnit), single(r.magneticTrack),
+                       str(r.magneticUnit), single(r.knots), str(r.knotsUnit), single(r.kmh),
                        str(r.kmhUnit)))
                 return false;
             break;
@@ -283,8 +287,7 @@ bool GpsReceiver::handleSentence(std::string_view sentence) {
     if (rmc) {
         const RmcRecord& r = *rmc;
         if (!raise(PositionSummary, str(r.time), str(r.latitude), str(r.ns), str(r.longitude),
-                   str(r.ew), lastAltitude_, static_cast<float>(r.speed),
-                   static_cast<float>(r.course), str(r.date)))
+                   str(r.ew), lastAltitude_, single(r.speed), single(r.course), str(r.date)))
             return false;
     }
     return true;

@@ -180,6 +180,37 @@ TEST_F(Receiver, DecodesEveryTalkerAndTheOtherTypes) {
                           }));
 }
 
+TEST_F(Receiver, ValuesBeyondASingleReadZero) {
+    // The events give single-precision values; a receiver's number beyond their range is as
+    // unreadable as any other bad number, not an infinite altitude or speed.
+    const struct {
+        std::string body;
+        std::string line;
+    } cases[] = {
+        {"GPGGA,1,,,,,1,08,1e39,-4e38,M,3.5e38,M,1e300,", "GGA 1   q1 n8 h0 a0M g0M d0 s"},
+        {"GPGGA,1,,,,,1,08,3.4e38,-3.4e38,M,1e-50,M,,",
+         "GGA 1   q1 n8 h3.4e+38 a-3.4e+38M g0M d0 s"},
+        {"GPRMC,1,V,,,,,1e39,-1e39,010203,1e99,E", "RMC 1 V   0 0 010203 0E"},
+        {"GPVTG,1e39,T,2e39,M,1e40,N,1e308,K", "VTG 0T 0M 0N 0K"},
+    };
+    openAndSend("");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        events.log.clear();
+        ports.send(3, sum(c.body) + "\r\n");
+        loop.processEvents();
+        ASSERT_GE(events.log.size(), 2u);
+        EXPECT_EQ(events.log[1], c.line);
+    }
+    events.log.clear();
+    ports.send(3, sum("GPGSA,A,3,1,,,,,,,,,,,,1e39,1e39,2.5") + "\r\n" +
+                      sum("GPGGA,1,,,,,1,08,1,1e39,M,,M,,") + "\r\n" +
+                      sum("GPRMC,1,A,,,,,1,2,010203,,") + "\r\n");
+    loop.processEvents();
+    EXPECT_EQ(events.log[1], "GSA A3 1 0 0 0 0 0 0 0 0 0 0 0 0/0/2.5");
+    EXPECT_EQ(events.log.back(), "Summary 1   0 1 2 010203");  // the last altitude read 0
+}
+
 TEST_F(Receiver, NoPositionWithoutAFix) {
     openAndSend(sum("GPGGA,120317,4221.4394,N,01321.9948,E,0,00,,,M,,M,,") + "\r\n" +
                 sum("GPRMC,120316,V,4221.4394,N,01321.9948,E,000.0,000.0,150305,001.4,E") + "\r\n" +
