@@ -76,7 +76,7 @@ Form1::Form1(FormContext& ctx) : Form(ctx, "Form1") {
     setCaption("GPS NMEA Test Application");
     setBorderStyle(vbFixedSingle);
     setMaxButton(false);
-    Move(0, 0, 15240, 10620);
+    Move(0, 0, 15240, 11100);
 
     GPS1.Move(14520, 120);
 
@@ -130,50 +130,93 @@ Form1::Form1(FormContext& ctx) : Form(ctx, "Form1") {
     Frame2.setCaption("GSA - GNSS DOP and Active Satellites");
     Frame2.Move(7680, 2040, 7455, 2175);
     Frame3.setCaption("GSV - GNSS Satellites in View");
-    Frame3.Move(120, 4320, 15015, 1815);
+    Frame3.Move(120, 4320, 15015, 2295);
     Frame4.setCaption("RMC - Recommended Minimum Specific GNSS Data");
-    Frame4.Move(120, 6240, 7455, 1455);
+    Frame4.Move(120, 6720, 7455, 1455);
     Frame5.setCaption("VTG - Course Over Ground and Ground Speed");
-    Frame5.Move(7680, 6240, 7455, 1455);
+    Frame5.Move(7680, 6720, 7455, 1455);
     Frame6.setCaption("Processed Data");
-    Frame6.Move(120, 7800, 15015, 1455);
+    Frame6.Move(120, 8280, 15015, 1455);
 
     auto grid = [](TextBox* boxes[], int n, int top) {
         for (int i = 0; i < n; ++i)
             boxes[i]->Move(120 + (i % 6) * 1215, top + (i / 6) * 360, 1155, 285);
     };
-    TextBox* gga[] = {&txtTime, &txtLat,  &txtLatNS, &txtLong, &txtLongEW,  &txtFix,
-                      &txtSat,  &txtHDOP, &txtElev,  &txtGeod, &txtDGPScor, &txtDGPSID};
-    grid(gga, 12, 360);
-    TextBox* gsa[] = {&txtMode1, &txtMode2, &txtPDOP, &txtHDOP2, &txtVDOP};
-    grid(gsa, 5, 360);
+    // A caption over its box (or beside its row).
+    auto caption = [](Label& label, const char* text, int left, int top, int width) {
+        label.setCaption(text);
+        label.Move(left, top, width, 225);
+    };
+
+    // GGA: two rows of five columns; latitude and longitude with their hemisphere letters.
+    const char* const ggaCaptions[] = {"UTC Time", "Latitude", "Longitude", "Fix",      "N.Sat",
+                                       "HDOP",     "Altitude", "Geoid Sep", "DGPS Age", "DGPS ID"};
+    TextBox* const ggaBoxes[] = {&txtTime, &txtLat,  &txtLong, &txtFix,     &txtSat,
+                                 &txtHDOP, &txtElev, &txtGeod, &txtDGPScor, &txtDGPSID};
+    for (int i = 0; i < 10; ++i) {
+        const int left = 120 + (i % 5) * 1455, top = 240 + (i / 5) * 720;
+        caption(lblGGA(i), ggaCaptions[i], left, top, 1395);
+        ggaBoxes[i]->Move(left, top + 240, 1395, 285);
+    }
+    for (TextBox* b : {&txtLat, &txtLong}) b->setWidth(1035);
+    txtLatNS.Move(txtLat.Left() + 1080, txtLat.Top(), 315, 285);
+    txtLongEW.Move(txtLong.Left() + 1080, txtLong.Top(), 315, 285);
+
+    // GSA: modes and DOPs in a row, the twelve satellites of the fix under them.
+    const char* const gsaCaptions[] = {"Mode1", "Mode2", "PDOP", "HDOP", "VDOP"};
+    const int gsaLabels[] = {0, 1, 14, 15, 16};
+    TextBox* const gsaBoxes[] = {&txtMode1, &txtMode2, &txtPDOP, &txtHDOP2, &txtVDOP};
+    for (int i = 0; i < 5; ++i) {
+        caption(lblGSA(gsaLabels[i]), gsaCaptions[i], 120 + i * 1455, 240, 1395);
+        gsaBoxes[i]->Move(120 + i * 1455, 480, 1395, 285);
+    }
+
+    // GSV: a column per slot under its number, a row per value beside its caption, and the
+    // count in view below.
+    caption(lblGSV(0), "Sat in View", 120, 1920, 1215);
+    txtSatView.Move(1440, 1890, 735, 285);
+    const char* const gsvRows[] = {"Sat ID (PRN)", "Elevation", "Azimuth", "SNR"};
+    for (int r = 0; r < 4; ++r) caption(lblGSV(1 + r), gsvRows[r], 120, 510 + r * 330, 1215);
+
+    // The 60 satellite slots: "." at design, hidden until a number other than 0 arrives.
+    ControlArray<TextBox>* rows[] = {&txtSatID, &txtSatElev, &txtSatAzi, &txtSatSNR};
+    for (int i = 1; i <= 12; ++i) {
+        const std::string n = std::to_string(i);
+        caption(lblGSA(1 + i), ("SV" + n).c_str(), 120 + (i - 1) * 600, 960, 555);
+        TextBox& sv = txtSV.Load(i);
+        sv.setText(".");
+        sv.Move(120 + (i - 1) * 600, 1200, 555, 285);
+        caption(lblGSV(4 + i), n.c_str(), 1440 + (i - 1) * 1110, 240, 1050);
+        for (int r = 0; r < 4; ++r) {
+            TextBox& t = rows[r]->Load(i);
+            t.setText(".");
+            t.Move(1440 + (i - 1) * 1110, 480 + r * 330, 1050, 285);
+        }
+    }
+
     TextBox* rmc[] = {&txtTime2, &txtDataStatus, &txtLat2, &txtLong2,
                       &txtSpeed, &txtTrack,      &txtDate, &txtMagVari};
     grid(rmc, 8, 360);
     TextBox* vtg[] = {&txtTrackAngle, &txtMagTrack, &txtSpeedKnots2, &txtSpeedKMPH};
     grid(vtg, 4, 360);
-    TextBox* processed[] = {&txtUTMX,   &txtUTMY, &txtDECLong,   &txtDECLat,   &txtDMSLong,
-                            &txtDMSLat, &txtZone, &txtPosChange, &txtUTMChange};
-    grid(processed, 9, 360);
-    txtSatView.Move(120, 360, 735, 285);
 
-    // The 60 satellite slots: "." at design, hidden until a number other than 0 arrives.
-    ControlArray<TextBox>* rows[] = {&txtSatID, &txtSatElev, &txtSatAzi, &txtSatSNR};
-    for (int i = 1; i <= 12; ++i) {
-        TextBox& sv = txtSV.Load(i);
-        sv.setText(".");
-        sv.Move(120 + (i - 1) * 600, 1080, 555, 285);
-        for (int r = 0; r < 4; ++r) {
-            TextBox& t = rows[r]->Load(i);
-            t.setText(".");
-            t.Move(960 + (i - 1) * 1155, 360 + r * 345, 1095, 285);
-        }
+    // Processed data: a column per value; the degrees-minutes-seconds texts under the decimal
+    // ones.
+    const char* const processedCaptions[] = {
+        "X ", "Y", "Long", "Lat", "Zone", "Position Changed", "UTM Zone Changed"};
+    TextBox* const processed[] = {&txtUTMX, &txtUTMY,      &txtDECLong,  &txtDECLat,
+                                  &txtZone, &txtPosChange, &txtUTMChange};
+    for (int i = 0; i < 7; ++i) {
+        caption(lblProcessed(i), processedCaptions[i], 120 + i * 2130, 240, 2070);
+        processed[i]->Move(120 + i * 2130, 480, 2070, 285);
     }
+    txtDMSLong.Move(txtDECLong.Left(), 840, 2070, 285);
+    txtDMSLat.Move(txtDECLat.Left(), 840, 2070, 285);
 
-    txtGLL.Move(120, 9360, 15015, 285);
-    txtError.Move(120, 9720, 15015, 285);
+    txtGLL.Move(120, 9840, 15015, 285);
+    txtError.Move(120, 10200, 15015, 285);
     TextBox* gn[] = {&GNTIME, &GNSLAT, &GNSLONG, &GNSATS, &SATS, &FIX1, &daterights, &GNDATE};
-    for (int i = 0; i < 8; ++i) gn[i]->Move(120 + i * 1875, 10080, 1815, 285);
+    for (int i = 0; i < 8; ++i) gn[i]->Move(120 + i * 1875, 10560, 1815, 285);
 
     // Handlers.
     cmdOpenGPS1200.onClick([this] { cmdOpenGPS1200_Click(); });

@@ -54,6 +54,7 @@ class Form1 : public Form {
     TextBox txtGPSDat{*this, "txtGPSDat"};
 
     Frame Frame1{*this, "Frame1"};  // GGA
+    ControlArray<Label> lblGGA{Frame1, "lblGGA", 10};
     TextBox txtTime{Frame1, "txtTime"};
     TextBox txtLat{Frame1, "txtLat"};
     TextBox txtLatNS{Frame1, "txtLatNS"};
@@ -68,6 +69,7 @@ class Form1 : public Form {
     TextBox txtDGPSID{Frame1, "txtDGPSID"};
 
     Frame Frame2{*this, "Frame2"};  // GSA
+    ControlArray<Label> lblGSA{Frame2, "lblGSA", 17};
     TextBox txtMode1{Frame2, "txtMode1"};
     TextBox txtMode2{Frame2, "txtMode2"};
     ControlArray<TextBox> txtSV{Frame2, "txtSV", 0};
@@ -76,6 +78,7 @@ class Form1 : public Form {
     TextBox txtVDOP{Frame2, "txtVDOP"};
 
     Frame Frame3{*this, "Frame3"};  // GSV
+    ControlArray<Label> lblGSV{Frame3, "lblGSV", 17};
     TextBox txtSatView{Frame3, "txtSatView"};
     ControlArray<TextBox> txtSatID{Frame3, "txtSatID", 0};
     ControlArray<TextBox> txtSatElev{Frame3, "txtSatElev", 0};
@@ -99,6 +102,7 @@ class Form1 : public Form {
     TextBox txtSpeedKMPH{Frame5, "txtSpeedKMPH"};
 
     Frame Frame6{*this, "Frame6"};  // Processed data
+    ControlArray<Label> lblProcessed{Frame6, "lblProcessed", 7};
     TextBox txtUTMX{Frame6, "txtUTMX"};
     TextBox txtUTMY{Frame6, "txtUTMY"};
     TextBox txtDECLong{Frame6, "txtDECLong"};

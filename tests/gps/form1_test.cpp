@@ -64,6 +64,59 @@ TEST_F(Form1Test, LoadsHiddenWithItsDesignState) {
     EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
 }
 
+TEST_F(Form1Test, FramesCarryTheirCaptionsAndLabels) {
+    Form1& f = form();
+    // The captions of the labels inside a container, in the order they were made.
+    auto labelsOf = [&](const Container& c) {
+        std::vector<std::string> out;
+        for (Control* ctl : f.Controls())
+            if (ctl->kind() == ControlKind::Label && &ctl->container() == &c)
+                out.push_back(static_cast<Label*>(ctl)->Caption());
+        return out;
+    };
+    using Captions = std::vector<std::string>;
+    const struct {
+        Frame& frame;
+        const char* caption;
+        Captions labels;
+    } cases[] = {
+        {f.Frame1,
+         "GGA - Global Positioning System Fix Data",
+         {"UTC Time", "Latitude", "Longitude", "Fix", "N.Sat", "HDOP", "Altitude", "Geoid Sep",
+          "DGPS Age", "DGPS ID"}},
+        {f.Frame2,
+         "GSA - GNSS DOP and Active Satellites",
+         {"Mode1", "Mode2", "SV1", "SV2", "SV3", "SV4", "SV5", "SV6", "SV7", "SV8", "SV9", "SV10",
+          "SV11", "SV12", "PDOP", "HDOP", "VDOP"}},
+        {f.Frame3,
+         "GSV - GNSS Satellites in View",
+         {"Sat in View", "Sat ID (PRN)", "Elevation", "Azimuth", "SNR", "1", "2", "3", "4", "5",
+          "6", "7", "8", "9", "10", "11", "12"}},
+        {f.Frame4, "RMC - Recommended Minimum Specific GNSS Data", {}},
+        {f.Frame5, "VTG - Course Over Ground and Ground Speed", {}},
+        {f.Frame6,
+         "Processed Data",
+         {"X ", "Y", "Long", "Lat", "Zone", "Position Changed", "UTM Zone Changed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(c.frame.Caption(), c.caption);
+        EXPECT_EQ(labelsOf(c.frame), c.labels);
+    }
+    EXPECT_EQ(f.Label1.Caption(), "GPS NMEA Protocol Sentence");
+    // Every label and box lies inside its frame.
+    for (Control* ctl : f.Controls()) {
+        for (const auto& c : cases) {
+            if (&ctl->container() != &c.frame) continue;
+            EXPECT_GE(ctl->Left(), 0) << ctl->Name();
+            EXPECT_GE(ctl->Top(), 0) << ctl->Name();
+            EXPECT_LE(ctl->Left() + ctl->Width(), c.frame.Width()) << ctl->Name();
+            EXPECT_LE(ctl->Top() + ctl->Height(), c.frame.Height()) << ctl->Name();
+        }
+        EXPECT_LE(ctl->Top() + ctl->Height(), f.Height()) << ctl->Name();
+    }
+}
+
 TEST_F(Form1Test, ScanLogFollowsTheScanStatusEvents) {
     Form1& f = form();
     f.GPS1.ScanStatus(3, 0);
