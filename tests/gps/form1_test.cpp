@@ -1,12 +1,19 @@
-// The GPS device window, headless, in virtual time, on scripted serial ports.
+// The GPS device window, headless, in virtual time, on scripted serial ports (and, at the
+// end, on pseudo-terminals linked as COM ports).
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+#include <filesystem>
+
 #include "gps/Form1.h"
+#include "platform/serial/LinuxSerialPorts.h"
+#include "platform/serial/PseudoTerminal.h"
 #include "platform/serial/ScriptedSerialPorts.h"
 #include "support/FormTestBed.h"
 
 using namespace tolvane;
 using namespace tolvane::ui;
+using namespace std::string_literals;
 
 namespace {
 
@@ -424,6 +431,86 @@ TEST_F(Form1Test, ATextThatIsNotAZoneIsARunTimeError) {
     f.txtSetUTMZone.setText("3x");
     bed.forms.dispatch(&f, [&] { f.cmdSetUTMZone.Click(); });
     EXPECT_TRUE(bed.forms.failed());
+}
+
+// The window on real serial devices: every COM port is absent unless a test links a
+// pseudo-terminal to it.
+class Form1OnPty : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        portsDir_ = dir_.path().toStdString() + "/ports";
+        std::filesystem::create_directories(portsDir_);
+        for (int n = 1; n <= 20; ++n)
+            std::filesystem::create_symlink(portsDir_ + "/absent",
+                                            portsDir_ + "/COM" + std::to_string(n));
+        bed.services.serial = &ports;
+    }
+    platform::PseudoTerminal& pty(int port) {
+        ptys_.push_back(std::make_unique<platform::PseudoTerminal>());
+        platform::PseudoTerminal& p = *ptys_.back();
+        EXPECT_TRUE(p.ok()) << p.error();
+        EXPECT_TRUE(p.linkAs(portsDir_, port));
+        return p;
+    }
+    // Nobody holds COMn any more.
+    bool free(int port) {
+        auto probe = ports.createPort();
+        probe->setCommPort(port);
+        const bool ok = probe->open().ok();
+        probe->close();
+        return ok;
+    }
+
+    QTemporaryDir dir_;
+    std::string portsDir_;
+    // The devices outlive the window, so no port stays open on a device that has gone.
+    std::vector<std::unique_ptr<platform::PseudoTerminal>> ptys_;
+    platform::LinuxSerialPorts ports{dir_.path().toStdString() + "/ports"};
+    test::FormTestBed bed;
+};
+
+TEST_F(Form1OnPty, ProbeFindsTheAnsweringPortAndLetsEveryPortGo) {
+    pty(2);  // silent
+    platform::PseudoTerminal& busy = pty(3);
+    ASSERT_TRUE(busy.holdExclusively());
+    ASSERT_TRUE(busy.send("$GPGGA,1\r\n"));  // talks, but another program holds it
+    ASSERT_TRUE(pty(6).send("\x00garbage $GNRMC,1*00\r\n"s));
+    Form1& f = bed.forms.get<Form1>();
+    f.txtScanPort.setText("0");
+    f.Command1.Click();
+    EXPECT_EQ(f.Text1.Text(), "6");
+    EXPECT_EQ(f.txtScanPort.Text(), "6");
+    EXPECT_TRUE(free(2));
+    EXPECT_TRUE(free(6));
+    EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
+}
+
+TEST_F(Form1OnPty, ScanOpenDecodeAndCloseTwice) {
+    pty(1);  // silent
+    platform::PseudoTerminal& receiver = pty(4);
+    const std::string gga =
+        sum("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") + "\r\n";
+    ASSERT_TRUE(receiver.send(gga));
+    Form1& f = bed.forms.get<Form1>();
+    f.cmdScanGPSPort.Click();
+    EXPECT_EQ(f.txtScanPort.Text(), "4");
+    EXPECT_EQ(f.txtScanStatus.Text(), "");
+    EXPECT_TRUE(free(4));  // the scan let it go and opened nothing
+
+    f.cmdOpenGPS9600.Click();
+    EXPECT_EQ(receiver.lineSettings(), "9600,N,8,1");
+    ASSERT_TRUE(receiver.send(gga));
+    for (int i = 0; i < 200 && f.txtTime.Text().empty(); ++i) {
+        bed.loop.processEvents();
+        bed.loop.blockFor(5);
+    }
+    EXPECT_EQ(f.txtTime.Text(), "123519");
+    EXPECT_EQ(f.txtGPSDat.Text(), gga.substr(0, gga.size() - 2));
+    f.cmdCloseGPS.Click();
+    f.cmdCloseGPS.Click();
+    EXPECT_TRUE(free(4));
+    EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
 }
 
 TEST(Form1Load, WithoutSerialPortsTheWindowCannotLoad) {
