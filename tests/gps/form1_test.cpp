@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "gps/Form1.h"
 #include "platform/serial/LinuxSerialPorts.h"
@@ -431,6 +433,43 @@ TEST_F(Form1Test, ATextThatIsNotAZoneIsARunTimeError) {
     f.txtSetUTMZone.setText("3x");
     bed.forms.dispatch(&f, [&] { f.cmdSetUTMZone.Click(); });
     EXPECT_TRUE(bed.forms.failed());
+}
+
+TEST_F(Form1Test, EveryCaptureGoesThroughTheWindow) {
+    // Real receivers' bytes, cut into reads of a few lines, with Timer1 ticking between them:
+    // no handler and no cut fails on any of them.
+    const std::string dir = std::string(TOLVANE_TESTDATA_DIR) + "/nmea/";
+    int captures = 0, gnTimes = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (e.path().extension() != ".log") continue;
+        SCOPED_TRACE(e.path().filename().string());
+        ++captures;
+        test::FormTestBed b;
+        platform::ScriptedSerialPorts p{b.loop};
+        b.services.serial = &p;
+        Form1& f = b.forms.get<Form1>();
+        p.device(1);
+        f.txtScanPort.setText("1");
+        f.cmdOpenGPS4800.Click();
+        std::ifstream in(e.path(), std::ios::binary);
+        std::string chunk;
+        int lines = 0;
+        for (std::string line; std::getline(in, line);) {
+            chunk += line + "\n";
+            if (++lines % 3 != 0) continue;
+            p.send(1, chunk);
+            chunk.clear();
+            b.advance(100);
+            ASSERT_FALSE(b.forms.failed()) << b.forms.fatalError();
+        }
+        p.send(1, chunk);
+        b.advance(100);
+        EXPECT_FALSE(b.forms.failed()) << b.forms.fatalError();
+        EXPECT_FALSE(f.txtGPSDat.Text().empty());
+        gnTimes += !f.GNTIME.Text().empty();
+    }
+    EXPECT_EQ(captures, 19);
+    EXPECT_EQ(gnTimes, 3);  // the three captures with GNGGA sentences
 }
 
 // The window on real serial devices: every COM port is absent unless a test links a
