@@ -16,6 +16,7 @@ class Network;
 class PowerStatus;
 class Desktop;
 class Diagnostics;
+class TextFiles;
 
 struct Services {
     EventLoop* loop = nullptr;
@@ -30,6 +31,7 @@ struct Services {
     PowerStatus* power = nullptr;
     Desktop* desktop = nullptr;
     Diagnostics* diagnostics = nullptr;
+    TextFiles* files = nullptr;  // text files appended to (the sync log)
 };
 
 }  // namespace tolvane::platform
