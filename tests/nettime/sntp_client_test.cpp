@@ -264,6 +264,9 @@ TEST_F(SntpClientTest, TheControlMayBeDestroyedInsideResponse) {
     client->Query();
     answer(request(), sntpReply(kExample));
     ASSERT_TRUE(pumpUntil(loop, [&] { return client == nullptr; }));
+    // The loop goes on, as the program's does: the socket, which was in use when the control
+    // went, is freed once its handler has returned.
+    settle();
     loop.advance(20000);  // no timer of the destroyed control fires
     EXPECT_TRUE(events.unblockedAt.empty());
 }
