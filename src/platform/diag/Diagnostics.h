@@ -13,7 +13,7 @@ class EventLoop;
 // be written) on standard error, at most once a minute for each kind, so that a failure
 // repeated on every tick does not flood the terminal.
 class Diagnostics {
-public:
+  public:
     static constexpr std::int64_t kQuietMs = 60'000;
 
     // Reports to out (standard error in the program); the loop's time paces the reports.
@@ -26,7 +26,7 @@ public:
     // Everything reported so far, in order (for tests).
     const std::vector<std::string>& reported() const { return reported_; }
 
-private:
+  private:
     const EventLoop& loop_;
     std::ostream& out_;
     std::map<std::string, std::int64_t> lastReport_;
