@@ -36,29 +36,11 @@
 #include "platform/settings/IniStore.h"
 #include "platform/timezone/TimeZoneService.h"
 #include "support/FormTestBed.h"
+#include "support/ScopedTz.h"
 
 namespace tolvane::hubtest {
 
-// Sets TZ for the life of the object.
-class ScopedTz {
-  public:
-    explicit ScopedTz(const char* tz) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~ScopedTz() {
-        if (old_) {
-            setenv("TZ", old_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-  private:
-    std::optional<std::string> old_;
-};
+using test::ScopedTz;
 
 class TempDir {
   public:

@@ -16,6 +16,7 @@
 
 #include "core/CivilTime.h"
 #include "platform/net/Network.h"
+#include "support/ScopedTz.h"
 
 namespace tolvane::testing {
 
@@ -76,26 +77,7 @@ class TimeServer {
     QTcpServer server_;
 };
 
-// Sets TZ for the life of the object.
-class ScopedTz {
-  public:
-    explicit ScopedTz(const char* tz) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~ScopedTz() {
-        if (old_) {
-            setenv("TZ", old_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-  private:
-    std::optional<std::string> old_;
-};
+using test::ScopedTz;
 
 // A network whose UDP sockets are driven by the test: binds can be made to fail, sends are
 // recorded, and data and errors are raised on demand.
