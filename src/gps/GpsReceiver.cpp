@@ -66,18 +66,6 @@ std::string bandLetter(double lat, double lon) {
     return std::string(1, kBands[i]);
 }
 
-// A sentence of a driver, with its checksum.
-std::string withChecksum(std::string s) {
-    if (s.find('*') == std::string::npos) {
-        static constexpr char kHex[] = "0123456789ABCDEF";
-        const std::uint8_t sum = NmeaSplitter::checksum(s);
-        s += '*';
-        s += kHex[sum >> 4];
-        s += kHex[sum & 15];
-    }
-    return s;
-}
-
 }  // namespace
 
 GpsReceiver::GpsReceiver(platform::SerialPorts& ports, platform::EventLoop& loop)
@@ -461,7 +449,7 @@ void GpsReceiver::LoadDriver(const std::string& path) {
         if (end == std::string::npos) end = content.size();
         std::string s = content.substr(at, end - at);
         while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-        s = withChecksum(s);
+        s = NmeaSplitter::withChecksum(s);
         if (NmeaSplitter::check(s, nullptr)) found.push_back(s);
         if (found.size() >= 64) break;
     }

@@ -43,6 +43,16 @@ std::uint8_t NmeaSplitter::checksum(std::string_view s) {
     return sum;
 }
 
+std::string NmeaSplitter::withChecksum(std::string sentence) {
+    if (sentence.find('*') != std::string::npos) return sentence;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const std::uint8_t sum = checksum(sentence);
+    sentence += '*';
+    sentence += kHex[sum >> 4];
+    sentence += kHex[sum & 15];
+    return sentence;
+}
+
 bool NmeaSplitter::check(std::string_view line, NmeaDrop* reason, std::string_view* sentence) {
     auto fail = [&](NmeaDrop r) {
         if (reason) *reason = r;

@@ -54,6 +54,9 @@ class NmeaSplitter {
                       std::string_view* sentence = nullptr);
     // The exclusive-or of the bytes between "$" (or the start) and "*" (or the end).
     static std::uint8_t checksum(std::string_view sentence);
+    // sentence with "*hh" appended, its checksum in upper-case hexadecimal; unchanged when it
+    // already has a checksum part.
+    static std::string withChecksum(std::string sentence);
 
     std::uint64_t accepted() const { return accepted_; }
     std::uint64_t dropped() const { return dropped_; }

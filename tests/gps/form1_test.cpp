@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "gps/Form1.h"
+#include "gps/NmeaSplitter.h"
 #include "platform/serial/LinuxSerialPorts.h"
 #include "platform/serial/PseudoTerminal.h"
 #include "platform/serial/ScriptedSerialPorts.h"
@@ -19,11 +20,9 @@ using namespace std::string_literals;
 
 namespace {
 
+// "$" + body + "*hh": a sentence as a receiver sends it.
 std::string sum(const std::string& body) {
-    static const char* hex = "0123456789ABCDEF";
-    std::uint8_t s = 0;
-    for (char c : body) s ^= static_cast<std::uint8_t>(c);
-    return "$" + body + "*" + hex[s >> 4] + hex[s & 15];
+    return tolvane::gps::NmeaSplitter::withChecksum("$" + body);
 }
 
 const std::string kScanEntry =

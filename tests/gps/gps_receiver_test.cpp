@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "gps/GpsReceiver.h"
+#include "gps/NmeaSplitter.h"
 #include "platform/loop/VirtualLoop.h"
 #include "platform/serial/ScriptedSerialPorts.h"
 
@@ -17,11 +18,9 @@ using namespace std::string_literals;
 
 namespace {
 
+// "$" + body + "*hh": a sentence as a receiver sends it.
 std::string sum(const std::string& body) {
-    static const char* hex = "0123456789ABCDEF";
-    std::uint8_t s = 0;
-    for (char c : body) s ^= static_cast<std::uint8_t>(c);
-    return "$" + body + "*" + hex[s >> 4] + hex[s & 15];
+    return tolvane::gps::NmeaSplitter::withChecksum("$" + body);
 }
 
 const std::string kGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";

@@ -127,4 +127,10 @@ TEST(NmeaSplitter, ChecksumIsTheXorBetweenDollarAndStar) {
     EXPECT_EQ(NmeaSplitter::checksum("$"), 0);
 }
 
+TEST(NmeaSplitter, WithChecksumAppendsItOnlyWhenMissing) {
+    EXPECT_EQ(NmeaSplitter::withChecksum("$PSRF103,01,00,01,01"), "$PSRF103,01,00,01,01*24");
+    EXPECT_EQ(NmeaSplitter::withChecksum("$GPGLL,1*00"), "$GPGLL,1*00");  // kept as given
+    EXPECT_EQ(NmeaSplitter::withChecksum("$"), "$*00");
+}
+
 }  // namespace
