@@ -115,14 +115,22 @@ Result Variant::toNumber(double* out) const {
     return result::kTypeMismatch;
 }
 
-Result Variant::toInt16(std::int16_t* out) const {
+Result Variant::toWhole(double lo, double hi, double* out) const {
     double d = 0;
     if (Result r = toNumber(&d); Failed(r)) return r;
     d = roundEven(d);
     // Written so that a value that is not a number fails too.
-    if (!(d >= std::numeric_limits<std::int16_t>::min() &&
-          d <= std::numeric_limits<std::int16_t>::max()))
-        return result::kOverflow;
+    if (!(d >= lo && d <= hi)) return result::kOverflow;
+    *out = d;
+    return result::kOk;
+}
+
+Result Variant::toInt16(std::int16_t* out) const {
+    double d = 0;
+    if (Result r = toWhole(std::numeric_limits<std::int16_t>::min(),
+                           std::numeric_limits<std::int16_t>::max(), &d);
+        Failed(r))
+        return r;
     *out = static_cast<std::int16_t>(d);
     return result::kOk;
 }
@@ -134,11 +142,10 @@ Result Variant::toInt32(std::int32_t* out) const {
         return result::kOk;
     }
     double d = 0;
-    if (Result r = toNumber(&d); Failed(r)) return r;
-    d = roundEven(d);
-    if (!(d >= std::numeric_limits<std::int32_t>::min() &&
-          d <= std::numeric_limits<std::int32_t>::max()))
-        return result::kOverflow;
+    if (Result r = toWhole(std::numeric_limits<std::int32_t>::min(),
+                           std::numeric_limits<std::int32_t>::max(), &d);
+        Failed(r))
+        return r;
     *out = static_cast<std::int32_t>(d);
     return result::kOk;
 }
@@ -156,14 +163,13 @@ Result Variant::toColor(OleColor* out) const {
         *out = v.u32_;
         return result::kOk;
     }
-    double d = 0;
-    if (Result r = toNumber(&d); Failed(r)) return r;
-    d = roundEven(d);
     // A colour is 32 bits: signed integers (the usual way to store one) and unsigned
     // values both fit; anything wider does not.
-    if (!(d >= std::numeric_limits<std::int32_t>::min() &&
-          d <= std::numeric_limits<std::uint32_t>::max()))
-        return result::kOverflow;
+    double d = 0;
+    if (Result r = toWhole(std::numeric_limits<std::int32_t>::min(),
+                           std::numeric_limits<std::uint32_t>::max(), &d);
+        Failed(r))
+        return r;
     *out = d < 0 ? static_cast<OleColor>(static_cast<std::int32_t>(d)) : static_cast<OleColor>(d);
     return result::kOk;
 }

@@ -110,6 +110,9 @@ class Variant {
   private:
     explicit Variant(Type t) : type_(t) {}
     Result toNumber(double* out) const;
+    // The value as a whole number, halves to the even neighbour, within [lo, hi]; a value out
+    // of range or not a number is an overflow.
+    Result toWhole(double lo, double hi, double* out) const;
 
     Type type_ = Type::Empty;
     union {
