@@ -21,8 +21,8 @@ class TextFiles;
 struct Services {
     EventLoop* loop = nullptr;
     PcClock* clock = nullptr;
-    IniStore* settings = nullptr;   // the program's settings (ReadSetting / WriteSetting)
-    IniStore* registry = nullptr;   // per-user registry values
+    IniStore* settings = nullptr;  // the program's settings (ReadSetting / WriteSetting)
+    IniStore* registry = nullptr;  // per-user registry values
     TimeZoneService* timeZones = nullptr;
     RegionalFormats* regional = nullptr;
     MessageBoxes* messages = nullptr;

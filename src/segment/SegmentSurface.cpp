@@ -32,7 +32,9 @@ std::int16_t shiftCode(Qt::KeyboardModifiers m) {
     return static_cast<std::int16_t>(tolvane::ui::shiftOf(m));
 }
 
-std::int16_t keyCode(int key) { return static_cast<std::int16_t>(tolvane::ui::keyCodeOf(key)); }
+std::int16_t keyCode(int key) {
+    return static_cast<std::int16_t>(tolvane::ui::keyCodeOf(key));
+}
 
 }  // namespace
 
