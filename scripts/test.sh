@@ -6,6 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
+# The house style is checked first: a quick failure beats a long build.
+find src tests tools bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format --dry-run --Werror
+
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j "$(nproc)")
 
