@@ -836,13 +836,15 @@ void GPStest::syncDecision(const CivilTime& t) {
 }
 
 // Sets the PC's local time of day to the GPS local time plus the offset; seconds above 59
-// carry into the minute and hour. A time that cannot be read is skipped for this tick; a
-// refused set is reported and the sync goes on.
+// carry into the minute and hour. A time that cannot be read is skipped for this tick; so is
+// one whose carry passes midnight, since setting the time of day alone would then put the PC
+// a whole day back. A refused set is reported and the sync goes on.
 void GPStest::GPSTimeSync() {
     const auto hour = hub::twoDigitNumber(Text10.Text());
     const auto minute = hub::twoDigitNumber(Text22.Text());
     const auto seconds = hub::twoDigitNumber(Text5.Text());
     if (!hour || !minute || !seconds || *hour > 23 || *minute > 59) return;
+    if (*hour * 3600 + *minute * 60 + *seconds + syncOffsetSeconds >= 86400) return;
     const hub::TimeOfDay t = hub::syncTimeOfDay(*hour, *minute, *seconds, syncOffsetSeconds);
     const platform::ClockResult r = services().clock->setLocalTime(t.hour, t.minute, t.second);
     if (!r.ok)

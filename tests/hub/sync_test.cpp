@@ -120,6 +120,19 @@ TEST_F(HubSync, GpsSecondsPlusTheOffsetCarryIntoTheMinuteAndTheHour) {
     EXPECT_EQ(lastSet(), "13:00:01");
 }
 
+TEST_F(HubSync, ACarryPastMidnightSetsNothingRatherThanADayBack) {
+    // GPS local 23:59:58 plus 3 s is the next day's 00:00:01; setting only the time of day
+    // would put the PC a whole day back, so that tick sets nothing.
+    hub->Option4.setValue(true);
+    gpsSays("235958.00");
+    tickAt(23, 58, 36);
+    EXPECT_EQ(lastSet(), "none");
+    EXPECT_EQ(h.bed.clock.nowLocal().day, 15);
+    gpsSays("235901.00");  // the same minute without a carry is set as usual
+    tickAt(23, 58, 37);
+    EXPECT_EQ(lastSet(), "23:59:04");
+}
+
 TEST_F(HubSync, APcClockTwentySecondsFastIsSetBack) {
     gpsSays("122016.00");
     tickAt(12, 20, 36);
