@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-serialport-dev libgl-dev libgeographiclib-dev
     fonts-dejavu-core xvfb xauth x11-apps x11-utils imagemagick python3
-    socat chrony openbsd-inetd gpsd-clients libcap2-bin iproute2 procps
+    socat chrony openbsd-inetd netbase gpsd-clients libcap2-bin iproute2 procps
 )
 
 missing=()
