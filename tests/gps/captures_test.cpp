@@ -1,4 +1,4 @@
-// Real receiver captures (shared/testdata/nmea, see its SOURCES.md) through the receiver
+// Real receiver captures (testdata/nmea, see its SOURCES.md) through the receiver
 // control and through NmeaInterpreter: nothing breaks on any of them, and the decoded values
 // of the epochs that SOURCES.md lists match its tables.
 #include <gtest/gtest.h>
