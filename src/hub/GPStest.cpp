@@ -840,6 +840,9 @@ void GPStest::syncDecision(const CivilTime& t) {
 // one whose carry passes midnight, since setting the time of day alone would then put the PC
 // a whole day back. A refused set is reported and the sync goes on.
 void GPStest::GPSTimeSync() {
+    // The local hour and minute are worked out only from a readable satellite time: after one
+    // that is not, they still hold an earlier time, which these seconds do not belong to.
+    if (!hub::satelliteTimeOfDay(Text1.Text())) return;
     const auto hour = hub::twoDigitNumber(Text10.Text());
     const auto minute = hub::twoDigitNumber(Text22.Text());
     const auto seconds = hub::twoDigitNumber(Text5.Text());

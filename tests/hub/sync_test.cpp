@@ -208,6 +208,20 @@ TEST_F(HubSync, ASatelliteTimeThatIsNoTimeIsSkipped) {
     EXPECT_FALSE(h.bed.forms.failed()) << h.bed.forms.fatalError();
 }
 
+TEST_F(HubSync, ATimeThatIsNoTimeOfDayDoesNotSetTheHourAndMinuteKeptFromBefore) {
+    // Readable seconds but no time of day: the local hour and minute still hold the last
+    // readable time, which must not be set with these seconds.
+    for (const char* bad : {"126136.00", "252036.00", "12x036.00"}) {
+        gpsSays("122036.00");
+        gpsSays(bad);
+        EXPECT_EQ(hub->Text5.Text(), "36") << bad;
+        EXPECT_EQ(hub->Text19.Text(), "12:20:36") << bad;
+        tickAt(12, 21, 36);
+        EXPECT_EQ(lastSet(), "none") << bad;
+    }
+    EXPECT_FALSE(h.bed.forms.failed()) << h.bed.forms.fatalError();
+}
+
 class HubSyncIndia : public HubSync {
   protected:
     HubSyncIndia() : HubSync("IST-5:30") {}
