@@ -905,6 +905,10 @@ void GPStest::localDateStep() {
     }
     if (converted) {
         if (const auto v = parseDateTime(Text41.Text(), read)) gpsLocalDate = *v;
+    } else if (sixChars) {
+        // A satellite date that cannot be read leaves no local date known: a date set must
+        // not write the one worked out from an earlier satellite date.
+        gpsLocalDate = 0;
     }
     Text39.setVisible(!d.empty());
     Text40.setVisible(!d.empty());

@@ -279,5 +279,28 @@ TEST(HubDate, ASatelliteDateThatIsNoDateIsSkipped) {
     EXPECT_FALSE(h.bed.forms.failed()) << h.bed.forms.fatalError();
 }
 
+TEST(HubDate, ASatelliteDateThatTurnsUnreadableSetsNoEarlierDate) {
+    // A readable date first, then one that is not: neither the window nor the menu item
+    // writes the date worked out from the earlier one.
+    HubBed h("UTC0", k1220);
+    h.settings.WriteSetting("DateOption", "SetDateOption", "1");
+    auto& hub = h.loadHub();
+    ui::Form1& f = h.gps();
+    f.txtTime.setText("122011.00");
+    f.txtDate.setText("150324");
+    ASSERT_TRUE(h.bed.loop.advanceUntil([&] { return hub.Text41.Text() == "15-03-2024"; }, 20'000));
+    ASSERT_GT(hub.dateSetCounter, 99000);
+    f.txtDate.setText("AB,CDE");
+    h.advance(60'000);
+    EXPECT_LT(hub.dateSetCounter, 98900);
+    hub.SetDate.Click();
+    EXPECT_TRUE(h.dateSets().empty());
+    // Readable again: the menu item sets it.
+    f.txtDate.setText("150324");
+    h.advance(1'000);
+    hub.SetDate.Click();
+    EXPECT_EQ(h.dateSets().size(), 1u);
+}
+
 }  // namespace
 }  // namespace tolvane::hubtest
