@@ -2,4 +2,4 @@
 # script): a receiver on a pseudo-terminal, the sync log, the refused sets, the settings file.
 add_test(NAME hub_e2e
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/hub_e2e.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(hub_e2e PROPERTIES LABELS e2e TIMEOUT 300)
+set_tests_properties(hub_e2e PROPERTIES LABELS e2e TIMEOUT 330)

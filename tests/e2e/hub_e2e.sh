@@ -38,7 +38,9 @@ for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sl
 app=$!
 pids+=($app)
 
-deadline=$((SECONDS + 170))
+# The first sync can be up to three minutes away: start-up takes about 25 s, and minutes 59
+# and 0 are never synced, so a start just after second 36 of minute 58 waits for minute 1.
+deadline=$((SECONDS + 250))
 ok=0
 while [ $SECONDS -lt $deadline ]; do
     if ! kill -0 "$app" 2>/dev/null; then echo "the program ended early"; break; fi
