@@ -3,13 +3,15 @@
 # Quick when everything is already there: apt is asked only for missing packages.
 set -euo pipefail
 
-packages=(
-    build-essential cmake ninja-build clang libclang-rt-14-dev clang-format
-    libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-serialport-dev libgl-dev libgeographiclib-dev
-    fonts-dejavu-core xvfb xauth x11-apps x11-utils imagemagick python3
-    socat chrony openbsd-inetd netbase gpsd-clients libcap2-bin iproute2 procps
-)
+# One list per area in scripts/packages/*.txt: package names separated by blanks or lines,
+# "#" starts a comment.
+packages=()
+for list in "$(dirname "$0")"/packages/*.txt; do
+    while read -r line; do
+        line=${line%%#*}
+        for p in $line; do packages+=("$p"); done
+    done <"$list"
+done
 
 missing=()
 for p in "${packages[@]}"; do
