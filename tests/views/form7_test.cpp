@@ -1,0 +1,163 @@
+// The GPS receiver view: the mirror of the hub and Form1, the dot and beam rules, the sync
+// flash and the rights notice, in virtual time.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DigitalViewBed.h"
+#include "hub/ViewWindows.h"
+#include "views/Form7.h"
+
+namespace tolvane::viewstest {
+namespace {
+
+// '#' for each visible beam or dot, 1 to 11.
+std::string beams(ui::Form7& f) {
+    std::string s;
+    for (int k = 1; k <= 11; ++k) s += f.beam(k).Visible() ? '#' : '.';
+    return s;
+}
+std::string dots(ui::Form7& f) {
+    std::string s;
+    for (int k = 1; k <= 11; ++k) s += f.dot(k).Visible() ? '#' : '.';
+    return s;
+}
+std::string lit(int n) {
+    return std::string(static_cast<std::size_t>(n), '#') +
+           std::string(static_cast<std::size_t>(11 - n), '.');
+}
+
+class Form7Test : public ::testing::Test {
+  protected:
+    ui::Form7& open() { return v.bed.forms.show<ui::Form7>(); }
+    void tick(const std::string& inUse, const std::string& inView) {
+        v.hub.txtSat = inUse;
+        v.hub.txtSatView = inView;
+        v.bed.advance(1000);
+    }
+    DigitalViewBed v;
+};
+
+TEST_F(Form7Test, BeamsFollowTheSatellitesInUseAndDotsThoseInView) {
+    auto& f = open();
+    struct Case {
+        const char *inUse, *inView;
+        int beams, dots;
+    };
+    const Case cases[] = {
+        {"7", "12", 7, 11},   {"8", "5", 8, 5},   {"", "", 0, 0},   {"0", "0", 0, 0},
+        {"11", "11", 11, 11}, {"15", "3", 11, 3}, {"1", "1", 1, 1}, {"no fix", "x", 0, 0},
+        {"4", "", 4, 0},      {"", "9", 0, 9},
+    };
+    for (const Case& c : cases) {
+        tick(c.inUse, c.inView);
+        EXPECT_EQ(beams(f), lit(c.beams)) << "in use \"" << c.inUse << "\"";
+        EXPECT_EQ(dots(f), lit(c.dots)) << "in view \"" << c.inView << "\"";
+        EXPECT_EQ(f.Label4.Caption(), c.inUse);
+        EXPECT_EQ(f.Label5.Caption(), c.inView);
+    }
+}
+
+TEST_F(Form7Test, ACountWrittenWithALeadingZeroLeavesItsOwnBeamAndDotAsTheyWere) {
+    auto& f = open();
+    tick("5", "5");
+    tick("07", "07");  // 7 read as a number, but not the text "7"
+    EXPECT_EQ(beams(f), "######.....");
+    EXPECT_EQ(dots(f), "######.....");
+    tick("9", "9");
+    tick("07", "07");
+    EXPECT_EQ(beams(f), "#######....");
+    EXPECT_EQ(dots(f), "#######....");
+}
+
+TEST_F(Form7Test, EveryTickCopiesTheHubAndFlashesTheSync) {
+    auto& f = open();
+    v.hub.Text19 = "13:05:09";
+    v.hub.Text14 = "13:05:10";
+    v.hub.Label7 = "Satellites in use = 08";
+    v.hub.Text23 = "51  28  18.072";
+    v.hub.TextLat = "N51.47169";
+    v.hub.Text24 = "0  0  34.338";
+    v.hub.TextLon = "W0.00954";
+    v.hub.Text33 = "USING SATELLITE TIME DATA";
+    v.hub.Label22Visible = true;
+    EXPECT_EQ(f.Text23.Text(), "No Data");
+    EXPECT_EQ(f.Label9.Caption(), "Locking on Location");
+    v.bed.advance(1000);
+    EXPECT_EQ(f.Label3.Caption(), "13:05:09");
+    EXPECT_EQ(f.loctime.Caption(), "13:05:10");
+    EXPECT_EQ(f.satsinuse.Caption(), "Satellites in use = 08");
+    EXPECT_EQ(f.Text23.Text(), "51  28  18.072");
+    EXPECT_EQ(f.TextLat.Text(), "N51.47169");
+    EXPECT_EQ(f.Text24.Text(), "0  0  34.338");
+    EXPECT_EQ(f.TextLon.Text(), "W0.00954");
+    EXPECT_EQ(f.Label9.Caption(), "USING SATELLITE TIME DATA");
+    EXPECT_TRUE(f.Label2.Visible());
+    EXPECT_EQ(f.Label2.Caption(), "GPS Time Sync Now");
+    v.hub.Label22Visible = false;
+    v.bed.advance(1000);
+    EXPECT_FALSE(f.Label2.Visible());
+}
+
+TEST_F(Form7Test, WithTheRightToSetTheClockItSaysAdminMode) {
+    v.bed.clock.setAllowSet(true);
+    auto& f = open();
+    EXPECT_EQ(f.Label41.Caption(), "Admin Mode");
+    EXPECT_FALSE(f.Label46.Visible());
+    for (int i = 0; i < 6; ++i) {
+        v.bed.advance(250);
+        EXPECT_FALSE(f.Label46.Visible());
+    }
+    EXPECT_FALSE(f.Timer2.Enabled());
+    EXPECT_FALSE(f.Timer3.Enabled());
+}
+
+TEST_F(Form7Test, WithoutItItSaysUserModeAndTheNoticeFlashes) {
+    v.bed.clock.setAllowSet(false);
+    auto& f = open();
+    EXPECT_EQ(f.Label41.Caption(), "User Mode");
+    EXPECT_EQ(f.Label46.Caption(), "Administrator Rights required to Set Time");
+    EXPECT_TRUE(f.Label46.Visible());
+    // On for the first half of each second, off for the second half.
+    const bool expected[] = {true, false, true, false, true, false};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(f.Label46.Visible(), expected[i]) << "at " << 500 * i << " ms";
+        v.bed.advance(250);
+        EXPECT_EQ(f.Label46.Visible(), expected[i]) << "at " << 500 * i + 250 << " ms";
+        v.bed.advance(250);
+    }
+}
+
+TEST_F(Form7Test, TheWindowAndItsConstellationSitAtTheirPlaces) {
+    auto& f = open();
+    EXPECT_EQ(f.Caption(),
+              "TOLVANE TIME SERVER V1.3 NTP Server & NMEA 0183 GPS position & time decoder.");
+    EXPECT_EQ(f.BorderStyle(), ui::vbFixedSingle);
+    EXPECT_FALSE(f.MinButton());
+    EXPECT_FALSE(f.MaxButton());
+    EXPECT_EQ(f.Picture1.Picture().widthPx(), 819);
+    EXPECT_EQ(f.Picture1.Picture().heightPx(), 458);
+    EXPECT_EQ(f.dot(1).Left(), 1560);
+    EXPECT_EQ(f.dot(11).Top(), 4440);
+    EXPECT_EQ(f.beam(5).X1(), 2640);
+    EXPECT_EQ(f.beam(5).X2(), 3480);
+    EXPECT_EQ(f.beam(5).Y2(), 4560);
+    EXPECT_EQ(f.beam(1).BorderColor(), 0x0080FF80u);
+    EXPECT_EQ(f.TextLon.ForeColor(), 0x0000FF00u);
+    EXPECT_EQ(f.TextLon.FontSize(), 12);
+}
+
+TEST_F(Form7Test, TheHubsViewTableShowsItAndItStaysUntilItsCloseBox) {
+    hub::showViewWindow(v.bed.forms, hub::ViewWindow::Form7);
+    ASSERT_TRUE(v.bed.forms.isLoaded<ui::Form7>());
+    auto& f = v.bed.forms.get<ui::Form7>();
+    EXPECT_TRUE(f.Visible());
+    v.bed.advance(5000);
+    EXPECT_TRUE(v.bed.forms.isLoaded<ui::Form7>());
+    f.Unload();
+    v.bed.advance(10);
+    EXPECT_FALSE(v.bed.forms.isLoaded<ui::Form7>());
+}
+
+}  // namespace
+}  // namespace tolvane::viewstest
