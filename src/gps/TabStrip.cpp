@@ -2,7 +2,6 @@
 
 #include <QFrame>
 #include <QTabBar>
-#include <QVBoxLayout>
 
 namespace tolvane::ui {
 
@@ -13,18 +12,27 @@ constexpr int kFramePx = 2;
 TabStrip::TabStrip(Container& c, std::string name)
     : Control(c, std::move(name), ControlKind::Custom) {
     auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     auto* bar = new QTabBar(box);
     bar->setObjectName("tabs");
     bar->setDrawBase(false);
     bar->setExpanding(false);
     auto* frame = new QFrame(box);
+    frame->setObjectName("page");
     frame->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-    layout->addWidget(bar);
-    layout->addWidget(frame, 1);
+    frame->lower();
     attachWidget(box);
+}
+
+void TabStrip::applyGeometry() {
+    Control::applyGeometry();
+    QWidget* box = widget();
+    if (!box) return;
+    auto* bar = box->findChild<QTabBar*>("tabs");
+    auto* page = box->findChild<QFrame*>("page");
+    const int w = twipsToPx(Width()), h = twipsToPx(Height());
+    const int barH = bar->sizeHint().height();
+    bar->setGeometry(0, 0, std::min(w, bar->sizeHint().width()), barH);
+    page->setGeometry(0, barH - 1, w, std::max(0, h - barH + 1));
 }
 
 void TabStrip::setTabs(const std::vector<std::string>& captions) {
@@ -32,6 +40,7 @@ void TabStrip::setTabs(const std::vector<std::string>& captions) {
     auto* bar = widget()->findChild<QTabBar*>("tabs");
     while (bar->count() > 0) bar->removeTab(0);
     for (const std::string& c : captions) bar->addTab(QString::fromStdString(c));
+    applyGeometry();
 }
 
 int TabStrip::tabHeightTwips() const {

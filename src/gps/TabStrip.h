@@ -22,6 +22,9 @@ class TabStrip : public Control {
     int ClientWidth() const;
     int ClientHeight() const;
 
+  protected:
+    void applyGeometry() override;
+
   private:
     int tabHeightTwips() const;
     std::vector<std::string> tabs_;

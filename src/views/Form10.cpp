@@ -33,6 +33,8 @@ void greenLabel(Label& l, int left, int top, int width, int height, const FontSp
     l.setFont(font);
     l.setForeColor(kGreen);
     l.setBackColor(vbBlack);
+    // Green on the black window: see-through, so the artwork behind stays whole.
+    l.setBackStyle(vbTransparent);
     l.setCaption(caption);
 }
 

@@ -29,7 +29,7 @@ QImage clockBackground() {
     img.fill(Qt::black);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c(930, 720);
+    const QPointF c(930, 745);
     const double r = 230;
     QRadialGradient glow(c, r * 1.35);
     glow.setColorAt(0.0, QColor(0, 60, 20));
@@ -63,7 +63,7 @@ QImage clockBackground() {
     p.setPen(QPen(QColor(0, 170, 70), 1.5, Qt::DashLine));
     p.drawEllipse(QPointF(0, 0), r * 1.55, r * 0.52);
     p.restore();
-    const QPointF sat = c + QPointF(-r * 1.28 * std::cos(0.5), -r * 0.95);
+    const QPointF sat(975, 420);
     p.setPen(QPen(QColor(0, 200, 80), 1));
     p.setBrush(QColor(0, 120, 45));
     p.drawRect(QRectF(sat.x() - 30, sat.y() - 6, 22, 12));
