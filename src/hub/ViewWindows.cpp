@@ -1,6 +1,8 @@
 #include "hub/ViewWindows.h"
 
 #include "platform/ui/Forms.h"
+#include "views/Form2.h"
+#include "views/Form4.h"
 
 namespace tolvane::hub {
 
@@ -10,7 +12,10 @@ namespace {
 //   t[ViewWindow::Form10] = {[](ui::Forms& f) { f.show<ui::Form10>(); },
 //                            [](ui::Forms& f) { f.unload<ui::Form10>(); }};
 void fill(ViewWindowTable& t) {
-    (void)t;  // no view window exists in this build yet
+    t[ViewWindow::Form2] = {[](ui::Forms& f) { f.show<ui::Form2>(); },
+                            [](ui::Forms& f) { f.unload<ui::Form2>(); }};
+    t[ViewWindow::Form4] = {[](ui::Forms& f) { f.show<ui::Form4>(); },
+                            [](ui::Forms& f) { f.unload<ui::Form4>(); }};
 }
 
 }  // namespace

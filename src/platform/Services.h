@@ -17,6 +17,7 @@ class PowerStatus;
 class Desktop;
 class Diagnostics;
 class TextFiles;
+class WebEngine;
 
 struct Services {
     EventLoop* loop = nullptr;
@@ -32,6 +33,7 @@ struct Services {
     Desktop* desktop = nullptr;
     Diagnostics* diagnostics = nullptr;
     TextFiles* files = nullptr;  // text files appended to (the sync log)
+    WebEngine* web = nullptr;    // the browser engine of the browser control
 };
 
 }  // namespace tolvane::platform
