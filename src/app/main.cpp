@@ -16,6 +16,7 @@
 #include "platform/diag/Diagnostics.h"
 #include "platform/files/TextFiles.h"
 #include "platform/loop/QtLoop.h"
+#include "platform/media/QtMedia.h"
 #include "platform/net/QtNetwork.h"
 #include "platform/power/PowerStatus.h"
 #include "platform/regional/RegionalFormats.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     platform::Diagnostics diagnostics(loop, std::cerr);
     platform::LinuxTextFiles files;
     platform::QtWebEngine web;
+    platform::QtMedia media;
 
     platform::Services services;
     services.loop = &loop;
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
     services.diagnostics = &diagnostics;
     services.files = &files;
     services.web = &web;
+    services.media = &media;
 
     FlushDeferredDeletes flush;
     ui::Forms forms(services);

@@ -18,6 +18,7 @@ class Desktop;
 class Diagnostics;
 class TextFiles;
 class WebEngine;
+class Media;
 
 struct Services {
     EventLoop* loop = nullptr;
@@ -34,6 +35,7 @@ struct Services {
     Diagnostics* diagnostics = nullptr;
     TextFiles* files = nullptr;  // text files appended to (the sync log)
     WebEngine* web = nullptr;    // the browser engine of the browser control
+    Media* media = nullptr;      // media players (radio streams, sound and video files)
 };
 
 }  // namespace tolvane::platform
