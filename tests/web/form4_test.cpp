@@ -1,5 +1,6 @@
 // The web page window on the real browser engine, its page from a loopback server.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "platform/settings/RegistryValue.h"
 #include "views/Form4.h"
@@ -36,6 +37,31 @@ TEST(Form4OnQtWebEngine, ShowsThePageOfItsAddress) {
     f.Command2.Click();
     EXPECT_FALSE(w.bed.forms.isLoaded<Form4>());
     EXPECT_FALSE(w.bed.forms.failed()) << w.bed.forms.fatalError();
+}
+
+// The page process goes away under the window: the window says so, and the next load brings
+// the page back in a new page process.
+TEST(Form4OnQtWebEngine, APageProcessThatGoesAwayIsSaidAndTheNextLoadRecovers) {
+    webtest::WebBed w;
+    w.http.route("/embed/video", HttpServer::Response::ok(
+                                     "text/html", webtest::page("Embedded player", "#2060c0")));
+    w.bed.forms.state<views::WebAddresses>().webPage = w.http.url("/embed/video");
+    Form4& f = w.bed.forms.get<Form4>();
+    ASSERT_TRUE(w.waitFor([&] { return f.WebBrowser1.LoadsFinished() > 0; }));
+    const long pid = f.WebBrowser1.PageProcessId();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGKILL), 0);
+    ASSERT_TRUE(w.waitFor([&] { return !f.WebBrowser1.StatusText().empty(); }));
+    EXPECT_EQ(f.WebBrowser1.StatusText(),
+              "The page cannot be shown: the page process was killed (code 9).");
+    EXPECT_FALSE(w.bed.forms.failed()) << w.bed.forms.fatalError();
+
+    EXPECT_TRUE(f.WebBrowser1.Navigate(w.http.url("/embed/video")));
+    EXPECT_TRUE(f.WebBrowser1.StatusText().empty());
+    ASSERT_TRUE(
+        w.waitFor([&] { return f.WebBrowser1.LoadsFinished() > 1 && f.WebBrowser1.LastLoadOk(); }));
+    EXPECT_NE(f.WebBrowser1.PageProcessId(), pid);
+    EXPECT_EQ(w.http.hits("/embed/video"), 2);
 }
 
 // A page that is not there: the engine shows its own error page; the window stays.

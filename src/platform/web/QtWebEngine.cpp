@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cstdlib>
 #include <sstream>
@@ -57,6 +58,9 @@ class QtBrowserView : public BrowserView {
     }
     std::string title() const override {
         return view_ ? view_->title().toStdString() : std::string();
+    }
+    long pageProcessId() const override {
+        return view_ ? static_cast<long>(view_->page()->renderProcessPid()) : 0;
     }
 
   private:

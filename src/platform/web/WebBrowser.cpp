@@ -76,6 +76,10 @@ std::string WebBrowser::LocationName() const {
     return view_ ? view_->title() : std::string();
 }
 
+long WebBrowser::PageProcessId() const {
+    return view_ ? view_->pageProcessId() : 0;
+}
+
 bool WebBrowser::Available() const {
     return view_ != nullptr;
 }

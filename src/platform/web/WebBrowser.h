@@ -38,6 +38,8 @@ class WebBrowser : public Control {
     // Loads ended so far, and whether the last one brought its page.
     int LoadsFinished() const { return loadsFinished_; }
     bool LastLoadOk() const { return lastLoadOk_; }
+    // The engine's page process, 0 when there is none (for tests).
+    long PageProcessId() const;
     // A load ended (true: the page came).
     void onDocumentComplete(std::function<void(bool ok)> fn) { documentComplete_ = std::move(fn); }
 

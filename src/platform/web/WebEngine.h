@@ -20,6 +20,8 @@ class BrowserView {
     // The address of the page shown or being loaded, and its title once the page has one.
     virtual std::string url() const = 0;
     virtual std::string title() const = 0;
+    // The process id of the engine's page process, 0 when there is none (for tests).
+    virtual long pageProcessId() const { return 0; }
 
     // A load ended: true when the page came, false when it failed (the engine shows its own
     // error page then).
