@@ -1,9 +1,12 @@
 // The program: starts the Qt application with the real platform services and opens the
 // splash window, which brings up the time server hub.
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstdlib>
 #include <iostream>
 
 #include "hub/frmSplash.h"
@@ -13,6 +16,7 @@
 #include "platform/diag/Diagnostics.h"
 #include "platform/files/TextFiles.h"
 #include "platform/loop/QtLoop.h"
+#include "platform/media/QtMedia.h"
 #include "platform/net/QtNetwork.h"
 #include "platform/power/PowerStatus.h"
 #include "platform/regional/RegionalFormats.h"
@@ -20,8 +24,38 @@
 #include "platform/settings/IniStore.h"
 #include "platform/timezone/TimeZoneService.h"
 #include "platform/ui/Ui.h"
+#include "platform/web/WebEngine.h"
+#include "views/WebAddresses.h"
 
 using namespace tolvane;
+
+namespace {
+
+// The web and video addresses of the build, each replaced by an environment variable of the
+// same name when one is set (the end-to-end run points them at a server of its own).
+void addressesFromEnvironment(views::WebAddresses& a) {
+    const struct {
+        const char* name;
+        std::string views::WebAddresses::*member;
+    } table[] = {
+        {"TOLVANE_WEB_PAGE", &views::WebAddresses::webPage},
+        {"TOLVANE_MAP_SERVICE", &views::WebAddresses::mapService},
+        {"TOLVANE_MAP_LOCATE_SERVICE", &views::WebAddresses::mapLocateService},
+        {"TOLVANE_BEHIND_SCENES_VIDEO", &views::WebAddresses::behindTheScenesVideo},
+        {"TOLVANE_LIVE_STREAM", &views::WebAddresses::liveStream},
+        {"TOLVANE_LIVE_STREAM_PROGRAMME", &views::WebAddresses::liveStreamProgramme},
+    };
+    for (const auto& e : table)
+        if (const char* v = std::getenv(e.name); v && *v) a.*e.member = v;
+}
+
+// Windows hand their widgets to the loop for deletion; the browser engine wants its pages
+// gone before the application, so whatever is left is deleted before the application ends.
+struct FlushDeferredDeletes {
+    ~FlushDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -46,6 +80,8 @@ int main(int argc, char** argv) {
     platform::QtDesktop desktop;
     platform::Diagnostics diagnostics(loop, std::cerr);
     platform::LinuxTextFiles files;
+    platform::QtWebEngine web;
+    platform::QtMedia media;
 
     platform::Services services;
     services.loop = &loop;
@@ -61,8 +97,12 @@ int main(int argc, char** argv) {
     services.desktop = &desktop;
     services.diagnostics = &diagnostics;
     services.files = &files;
+    services.web = &web;
+    services.media = &media;
 
+    FlushDeferredDeletes flush;
     ui::Forms forms(services);
+    addressesFromEnvironment(forms.state<views::WebAddresses>());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize size = screen->size();
         forms.setScreenSizePx(size.width(), size.height());

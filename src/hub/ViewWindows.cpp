@@ -3,6 +3,8 @@
 #include "platform/ui/Forms.h"
 #include "views/Form10.h"
 #include "views/Form7.h"
+#include "views/Form2.h"
+#include "views/Form4.h"
 
 namespace tolvane::hub {
 
@@ -16,6 +18,10 @@ void fill(ViewWindowTable& t) {
                              [](ui::Forms& f) { f.unload<ui::Form10>(); }};
     t[ViewWindow::Form7] = {[](ui::Forms& f) { f.show<ui::Form7>(); },
                             [](ui::Forms& f) { f.unload<ui::Form7>(); }};
+    t[ViewWindow::Form2] = {[](ui::Forms& f) { f.show<ui::Form2>(); },
+                            [](ui::Forms& f) { f.unload<ui::Form2>(); }};
+    t[ViewWindow::Form4] = {[](ui::Forms& f) { f.show<ui::Form4>(); },
+                            [](ui::Forms& f) { f.unload<ui::Form4>(); }};
 }
 
 }  // namespace

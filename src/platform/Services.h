@@ -17,6 +17,8 @@ class PowerStatus;
 class Desktop;
 class Diagnostics;
 class TextFiles;
+class WebEngine;
+class Media;
 
 struct Services {
     EventLoop* loop = nullptr;
@@ -32,6 +34,8 @@ struct Services {
     Desktop* desktop = nullptr;
     Diagnostics* diagnostics = nullptr;
     TextFiles* files = nullptr;  // text files appended to (the sync log)
+    WebEngine* web = nullptr;    // the browser engine of the browser control
+    Media* media = nullptr;      // media players (radio streams, sound and video files)
 };
 
 }  // namespace tolvane::platform

@@ -1,0 +1,75 @@
+#pragma once
+// The browser engine that the browser control shows its pages with. The real one is
+// QtWebEngine (Chromium); the test double records where it was sent and shows no page.
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tolvane::platform {
+
+// One page view of the engine. Its widget belongs to whoever parents it (the control's
+// frame); the view only watches it.
+class BrowserView {
+  public:
+    virtual ~BrowserView() = default;
+    virtual QWidget* widget() const = 0;
+    // Starts loading address; the load goes on in the background and ends in onLoadFinished.
+    virtual void navigate(const std::string& address) = 0;
+    // The address of the page shown or being loaded, and its title once the page has one.
+    virtual std::string url() const = 0;
+    virtual std::string title() const = 0;
+    // The process id of the engine's page process, 0 when there is none (for tests).
+    virtual long pageProcessId() const { return 0; }
+
+    // A load ended: true when the page came, false when it failed (the engine shows its own
+    // error page then).
+    std::function<void(bool ok)> onLoadFinished;
+    // The engine's page process went away (crashed or killed): the page is gone, with why.
+    std::function<void(const std::string& why)> onPageProcessEnded;
+};
+
+class WebEngine {
+  public:
+    virtual ~WebEngine() = default;
+    // A new view; null, with the reason in *why, when the engine cannot run here.
+    virtual std::unique_ptr<BrowserView> createView(std::string* why) = 0;
+};
+
+// QtWebEngine. Chromium's command line is fixed when the first view is made: the switches
+// below are added to QTWEBENGINE_CHROMIUM_FLAGS, and --no-sandbox only when the program runs
+// as root (Chromium refuses to start as root with its sandbox on, and ends the program).
+class QtWebEngine : public WebEngine {
+  public:
+    // Keeps Chromium from reaching the network on its own (updates, sync, first-run checks):
+    // the only traffic is that of the pages shown.
+    static constexpr const char* kQuietSwitches =
+        "--disable-background-networking --disable-component-update --disable-sync "
+        "--no-first-run --disable-default-apps --disable-domain-reliability --no-pings "
+        "--disable-breakpad";
+
+    QtWebEngine();
+    std::unique_ptr<BrowserView> createView(std::string* why) override;
+
+    // The switches that the first view starts Chromium with, given those already in the
+    // environment and whether the program runs as root.
+    static std::string chromiumFlags(const std::string& existing, bool root);
+    // The engine's page process program: QTWEBENGINEPROCESS_PATH when set, else the one
+    // installed with Qt.
+    static std::string pageProcessPath();
+};
+
+// The test double: views that record every address they are sent to, in order, shared by
+// all views of the engine; `available` false makes the engine refuse with `refusal`.
+class RecordingWebEngine : public WebEngine {
+  public:
+    std::unique_ptr<BrowserView> createView(std::string* why) override;
+
+    bool available = true;
+    std::string refusal = "no browser engine in this test";
+    std::vector<std::string> navigations;
+    int viewsMade = 0;
+};
+
+}  // namespace tolvane::platform

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# End to end for the web page window: the built program under Xvfb, without the right to set
+# the clock, in a network namespace of its own that has only loopback (so neither the program
+# nor the browser engine inside it can reach anything else), its page address pointed at a
+# loopback server. A user opens "Information" > "Visit Website" from the hub's menu with the
+# keyboard; the web page window must come up and show the page.
+# Usage: web_e2e.sh <build dir> [screenshot.png]
+set -euo pipefail
+build=$(cd "$1" && pwd)
+shot=${2:-}
+if [ -n "$shot" ]; then shot=$(cd "$(dirname "$shot")" && pwd)/$(basename "$shot"); fi
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ "${TOLVANE_IN_NETNS:-}" != 1 ]; then
+    exec unshare --net -- env TOLVANE_IN_NETNS=1 "$0" "$@"
+fi
+ip link set lo up
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export XDG_CONFIG_HOME=$work/config
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_CONFIG_HOME/TOLVANEGPSTime" "$XDG_RUNTIME_DIR" "$work/run"
+chmod 700 "$XDG_RUNTIME_DIR"
+# The hub opens normally (not minimised), so that its menu can be used.
+printf '[WindowstateGPS]\nON=1\n' >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
+
+python3 "$here/web_page_server.py" "$work/port" "$work/requests.log" &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+port=$(cat "$work/port")
+
+display=:$((100 + RANDOM % 800))
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp &
+pids+=($!)
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+export DISPLAY=$display
+
+(cd "$work/run" && exec capsh --drop=cap_sys_time -- -c \
+    "TOLVANE_WEB_PAGE='http://127.0.0.1:$port/embed/video?autoplay=1' \
+     TOLVANE_MAP_SERVICE='http://127.0.0.1:$port' TOLVANE_MAP_LOCATE_SERVICE='http://127.0.0.1:$port' \
+     exec '$build/TOLVANEGPSTime'" >"$work/stdout.txt" 2>"$work/stderr.txt") &
+app=$!
+pids+=($app)
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- requests"; cat "$work/requests.log" 2>/dev/null || true
+    echo "--- stderr"; grep -v '^ *\*' "$work/stderr.txt" | head -30 || true
+    exit 1
+}
+
+# The hub comes after the splash's eight seconds.
+hub=""
+for _ in $(seq 300); do
+    kill -0 "$app" 2>/dev/null || fail "the program ended early"
+    hub=$(xdotool search --onlyvisible --name "^ TOLVANE TIME SERVER V1.3" 2>/dev/null | head -1 || true)
+    [ -n "$hub" ] && break
+    sleep 0.1
+done
+[ -n "$hub" ] || fail "the hub did not show"
+sleep 1
+
+# "Information" > "Visit Website", as a user does it from the keyboard.
+opened=""
+for attempt in 1 2 3; do
+    xdotool windowfocus --sync "$hub" 2>/dev/null || xdotool windowfocus "$hub" || true
+    xdotool key --clearmodifiers alt+i
+    sleep 0.5
+    xdotool key Return
+    for _ in $(seq 50); do
+        opened=$(xdotool search --onlyvisible --name "^TOLVANE TIME SERVER V1.0 NMEA" 2>/dev/null | head -1 || true)
+        [ -n "$opened" ] && break 2
+        sleep 0.1
+    done
+    xdotool key Escape Escape || true
+done
+[ -n "$opened" ] || fail "the web page window did not open from the menu"
+
+# The page is asked for and drawn: the player page's background shows inside the window.
+for _ in $(seq 200); do
+    grep -q "GET /embed/video?autoplay=1 HTTP" "$work/requests.log" 2>/dev/null && break
+    sleep 0.1
+done
+grep -q "GET /embed/video?autoplay=1 HTTP" "$work/requests.log" || fail "the page was not requested"
+eval "$(xdotool getwindowgeometry --shell "$opened")"
+drawn=""
+for _ in $(seq 100); do
+    # A point of the page's own background, right of the player box.
+    px=$(import -display "$display" -window root -crop "1x1+$((X + 24 + 960))+$((Y + 88 + 200))" \
+        -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -1 || true)
+    if [ "$px" = "#1D2733" ]; then drawn=1; break; fi
+    sleep 0.2
+done
+[ -n "$drawn" ] || fail "the page is not drawn in the window (saw $px at the sample point)"
+sleep 1
+if [ -n "$shot" ]; then import -display "$display" -window root "$shot"; fi
+kill -0 "$app" 2>/dev/null || fail "the program ended"
+echo "--- requests"; cat "$work/requests.log"
+echo PASS

@@ -1,0 +1,101 @@
+// The behind-the-scenes video window: the plug-in's steps with the media double, a generated
+// video played through the real libvlc, and the window without the plug-in.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "platform/media/QtMedia.h"
+#include "platform/media/ScriptedMedia.h"
+#include "platform/media/VlcPlugin.h"
+#include "support/FormTestBed.h"
+#include "support/Peers.h"
+#include "views/Form5.h"
+#include "views/VideoFixtures.h"
+#include "views/WebAddresses.h"
+
+namespace {
+
+using namespace tolvane;
+using ui::Form5;
+
+TEST(Form5, LoadAddsThePluginSizesShowsAndPlaysTheAddress) {
+    test::FormTestBed bed;
+    platform::ScriptedMedia media;
+    bed.services.media = &media;
+    bed.forms.state<views::WebAddresses>().behindTheScenesVideo = "http://127.0.0.1:9/video/42";
+    Form5& f = bed.forms.show<Form5>();
+    EXPECT_EQ(f.Caption(), "Tolvane Behind The Scenes");
+    EXPECT_EQ(f.Width(), 10095);
+    EXPECT_EQ(f.Height(), 6270);
+    EXPECT_EQ(f.Left(), (1920 * 15 - 10095) / 2);  // centred: no window owns it
+    EXPECT_EQ(f.Top(), (1080 * 15 - 6270) / 2);
+    ASSERT_TRUE(f.vlcControl);
+    EXPECT_EQ(f.vlcControl->Name(), "vlcControl");
+    EXPECT_EQ(f.vlcControl->Height(), 6000);
+    EXPECT_EQ(f.vlcControl->Width(), 10000);
+    EXPECT_TRUE(f.vlcControl->Visible());
+    EXPECT_FALSE(f.lblNotPlaying);
+    EXPECT_EQ(media.log,
+              (std::vector<std::string>{"P1 created", "P1 playlist.add=http://127.0.0.1:9/video/42",
+                                        "P1 playlist.play"}));
+    // Closing the window destroys the plug-in with it.
+    bed.forms.unload<Form5>();
+    EXPECT_EQ(media.log.back(), "P1 destroyed");
+    EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
+}
+
+TEST(Form5, PlaysAGeneratedVideoThroughLibvlc) {
+    QTemporaryDir dir;
+    const QString video = dir.filePath("scenes.y4m");
+    ASSERT_TRUE(videotest::writeY4m(video, 100, 81, 90, 240));  // red
+    test::FormTestBed bed;
+    platform::QtMedia media(platform::kLibVlcName, {"--aout=adummy"});
+    bed.services.media = &media;
+    bed.forms.state<views::WebAddresses>().behindTheScenesVideo = video.toStdString();
+    Form5& f = bed.forms.show<Form5>();
+    ASSERT_TRUE(f.vlcControl) << (f.lblNotPlaying ? f.lblNotPlaying->Caption() : "");
+    EXPECT_EQ(f.vlcControl->playlist_itemCount(), 1);
+    // libvlc decodes on its own threads: wait (bounded) until the frames show in the window.
+    EXPECT_TRUE(tolvane::testing::pumpUntil(
+        bed.loop, [&] { return videotest::near(videotest::pixelAt(f, 333, 200), 255, 0, 0); },
+        20000))
+        << videotest::pixelAt(f, 333, 200).name().toStdString();
+    EXPECT_TRUE(f.vlcControl->playlist_isPlaying());
+    bed.forms.unload<Form5>();
+    EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
+}
+
+// Without the plug-in (libvlc not installed) the window says so and the program goes on.
+TEST(Form5, WithoutThePluginTheWindowSaysWhy) {
+    test::FormTestBed bed;
+    platform::QtMedia media("libvlc-not-installed.so.5");
+    bed.services.media = &media;
+    Form5& f = bed.forms.show<Form5>();
+    EXPECT_FALSE(f.vlcControl);
+    ASSERT_TRUE(f.lblNotPlaying);
+    EXPECT_TRUE(f.lblNotPlaying->Visible());
+    EXPECT_NE(f.lblNotPlaying->Caption().find("The video cannot be played here"),
+              std::string::npos);
+    EXPECT_NE(f.lblNotPlaying->Caption().find("libvlc-not-installed.so.5"), std::string::npos)
+        << f.lblNotPlaying->Caption();
+    EXPECT_TRUE(f.Visible());
+    EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
+}
+
+// An address that the player refuses is said, not a reason to end the program.
+TEST(Form5, AnAddressThePlayerRefusesIsSaid) {
+    test::FormTestBed bed;
+    platform::QtMedia media(platform::kLibVlcName, {"--aout=adummy"});
+    bed.services.media = &media;
+    bed.forms.state<views::WebAddresses>().behindTheScenesVideo = "";
+    Form5& f = bed.forms.show<Form5>();
+    ASSERT_TRUE(f.lblNotPlaying);
+    EXPECT_EQ(f.lblNotPlaying->Caption(),
+              "The video cannot be played: the player does not take the address \"\".");
+    ASSERT_TRUE(f.vlcControl);
+    EXPECT_FALSE(f.vlcControl->Visible());
+    EXPECT_FALSE(f.vlcControl->playlist_isPlaying());
+    EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
+}
+
+}  // namespace
