@@ -2,9 +2,9 @@
 
 #include "platform/ui/Forms.h"
 #include "views/Form10.h"
-#include "views/Form7.h"
 #include "views/Form2.h"
 #include "views/Form4.h"
+#include "views/Form7.h"
 
 namespace tolvane::hub {
 
