@@ -723,6 +723,7 @@ void GPStest::Timer2_Timer() {
             Text19.setText(hub::hhmmss(local));
             Text22.setText(mid(Text19.Text(), 4, 2));
             Text10.setText(mid(Text19.Text(), 1, 2));
+            syncUtcOffsetMinutes_ = -offset;
         }
     }
 
@@ -836,9 +837,10 @@ void GPStest::syncDecision(const CivilTime& t) {
 }
 
 // Sets the PC's local time of day to the GPS local time plus the offset; seconds above 59
-// carry into the minute and hour. A time that cannot be read is skipped for this tick; so is
-// one whose carry passes midnight, since setting the time of day alone would then put the PC
-// a whole day back. A refused set is reported and the sync goes on.
+// carry into the minute and hour. The local time is the one worked out with the zone offset
+// Timer2 used. A time that cannot be read is skipped for this tick; so is one whose carry
+// passes midnight, since setting the time of day alone would then put the PC a whole day
+// back. A refused set is reported and the sync goes on.
 void GPStest::GPSTimeSync() {
     // The local hour and minute are worked out only from a readable satellite time: after one
     // that is not, they still hold an earlier time, which these seconds do not belong to.
@@ -849,7 +851,8 @@ void GPStest::GPSTimeSync() {
     if (!hour || !minute || !seconds || *hour > 23 || *minute > 59) return;
     if (*hour * 3600 + *minute * 60 + *seconds + syncOffsetSeconds >= 86400) return;
     const hub::TimeOfDay t = hub::syncTimeOfDay(*hour, *minute, *seconds, syncOffsetSeconds);
-    const platform::ClockResult r = services().clock->setLocalTime(t.hour, t.minute, t.second);
+    const platform::ClockResult r =
+        services().clock->setLocalTime(t.hour, t.minute, t.second, 0, syncUtcOffsetMinutes_);
     if (!r.ok)
         report("gps-time-set", "could not set the time to " + hub::hhmmss(t) + ": " + r.reason);
     Label22.setVisible(true);

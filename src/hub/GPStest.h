@@ -259,6 +259,9 @@ class GPStest : public Form {
     std::int32_t zoneOffsetMinutes() const;
     void report(const std::string& kind, const std::string& message);
 
+    // The zone offset (minutes east of UTC) that Text10 and Text22 were worked out with.
+    std::int32_t syncUtcOffsetMinutes_ = 0;
+
     // A tick that arrives while the same timer's handler still runs (a scan lets the loop
     // run) is dropped, as window timers do.
     struct Busy {

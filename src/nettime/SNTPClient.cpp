@@ -112,6 +112,10 @@ DateValue SNTPClient::Utc2Local(DateValue DateTime) const {
     return toDateValue(platform::localCivilFromEpochMs(epochMs));
 }
 
+std::int32_t SNTPClient::UtcOffsetMinutes(DateValue DateTime) const {
+    return platform::utcOffsetMinutesAt(platform::epochMsFromUtcCivil(toCivil(DateTime)));
+}
+
 void SNTPClient::InitProperties() {
     server_ = defaultSntpServer();
     changed_ = false;

@@ -57,6 +57,8 @@ class SNTPClient {
 
     // A UTC date value as local time, by the zone rules in force at that instant.
     DateValue Utc2Local(DateValue DateTime) const;
+    // The offset from UTC (minutes east) that Utc2Local applies to that instant.
+    std::int32_t UtcOffsetMinutes(DateValue DateTime) const;
 
     // Events.
     // A reply has arrived from the server: its transmit time (UTC) and reference identifier.

@@ -233,6 +233,27 @@ TEST_F(Form9Udp, TheLabelIsLocalTime) {
     EXPECT_EQ(bed.clock.sets()[0].value.hour, 23);
 }
 
+// The hour that comes twice when Berlin's clocks go back: a reply in either pass sets the PC
+// clock to the reply's own instant, not to whichever one the local time could also mean.
+class Form9UdpFallBack : public Form9Udp, public ::testing::WithParamInterface<std::int64_t> {};
+
+TEST_P(Form9UdpFallBack, TheSetIsTheRepliesInstant) {
+    tolvane::testing::ScopedTz berlin("Europe/Berlin");
+    const std::int64_t utcMs = GetParam();
+    bed.clock.setEpochMs(utcMs - 5'000);
+    form();
+    bed.advance(15'000);
+    answer(request(), static_cast<std::uint32_t>(utcMs / 1000 + 2'208'988'800LL));
+    ASSERT_TRUE(labelShows());
+    EXPECT_EQ(form().lblTime.Caption(), "27-Oct-2024 02:30:36");
+    EXPECT_EQ(bed.clock.epochMs(), utcMs)
+        << "off by " << (bed.clock.epochMs() - utcMs) / 1000 << " s";
+}
+
+// 2024-10-27 00:30:36 UTC (summer time) and 01:30:36 UTC (winter time).
+INSTANTIATE_TEST_SUITE_P(BothPasses, Form9UdpFallBack,
+                         ::testing::Values(1'729'989'036'000, 1'729'992'636'000));
+
 TEST_F(Form9Udp, AClickInsideTheBlockingIntervalShowsError17ThenEnablesTheButton) {
     form();
     form().cmdRequestTime.Click();

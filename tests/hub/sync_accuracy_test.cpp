@@ -1,0 +1,88 @@
+// How right the clock is that the hub sets: across the hours when the clocks change, from a
+// receiver that has stopped, with the loop's own delay, and at UTC midnight.
+#include "HubBed.h"
+#include "hub/HubTexts.h"
+#include "platform/clock/ZoneRules.h"
+
+namespace tolvane::hubtest {
+namespace {
+
+std::string utcHhmmss(std::int64_t epochMs) {
+    const CivilTime t = platform::utcCivilFromEpochMs(epochMs);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d%02d%02d.00", t.hour, t.minute, t.second);
+    return buf;
+}
+
+// ---- The hours when the clocks change ------------------------------------------------------
+
+struct ClockChangeCase {
+    const char* tz;
+    std::int64_t utcMs;  // the true time, second 36 of a minute
+    const char* local;   // the local time the hub works out
+};
+
+class HubAcrossClockChanges : public ::testing::TestWithParam<ClockChangeCase> {
+  protected:
+    HubAcrossClockChanges() : h(GetParam().tz) {}
+    void SetUp() override {
+        hub = &h.loadHub();
+        h.advance(12'000);
+        hub->Timer1.setEnabled(false);  // its ticks are run by hand
+        // The PC clock 200 ms fast, in second 36; the receiver's time has just arrived.
+        h.bed.clock.setEpochMs(GetParam().utcMs + 200);
+        ui::Form1& f = h.gps();
+        hub->Timer4.tick();
+        f.txtTime.setText(utcHhmmss(GetParam().utcMs));
+        f.txtDate.setText(ddmmyy(platform::utcCivilFromEpochMs(GetParam().utcMs)));
+        f.txtSat.setText("08");
+        f.txtGPSDat.setText("$GPGGA," + f.txtTime.Text() + ",5128.3012,N,00000.5723,W,1,08,,");
+        hub->Timer2.tick();
+    }
+    static std::string ddmmyy(const CivilTime& t) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%02d%02d%02d", t.day, t.month, t.year % 100);
+        return buf;
+    }
+
+    HubBed h;
+    ui::GPStest* hub = nullptr;
+};
+
+TEST_P(HubAcrossClockChanges, TheTimeSetIsTheTrueInstant) {
+    EXPECT_EQ(hub->Text19.Text(), GetParam().local);
+    hub->Timer1.tick();
+    ASSERT_EQ(h.timeSets().size(), 1u);
+    EXPECT_EQ(h.bed.clock.epochMs(), GetParam().utcMs)
+        << "off by " << (h.bed.clock.epochMs() - GetParam().utcMs) / 1000 << " s";
+}
+
+TEST_P(HubAcrossClockChanges, SettingTodaysDateLeavesTheInstantAlone) {
+    h.settings.WriteSetting("DateOption", "SetDateOption", "1");
+    const std::int64_t second30 = GetParam().utcMs - 6'000;
+    h.bed.clock.setEpochMs(second30);
+    hub->Timer1.tick();  // works out the local date; no time set in second 30
+    ASSERT_TRUE(h.timeSets().empty());
+    hub->SetDate.Click();
+    ASSERT_EQ(h.dateSets().size(), 1u);
+    EXPECT_EQ(h.bed.clock.epochMs(), second30)
+        << "off by " << (h.bed.clock.epochMs() - second30) / 1000 << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoZones, HubAcrossClockChanges,
+                         ::testing::Values(
+                             // Berlin: the hour 02:00 to 03:00 of 27 October 2024 comes twice,
+                             // summer then winter time; on 31 March 2024 02:00 to 03:00 is skipped.
+                             ClockChangeCase{"Europe/Berlin", 1'729'989'036'000, "02:30:36"},
+                             ClockChangeCase{"Europe/Berlin", 1'729'992'636'000, "02:30:36"},
+                             ClockChangeCase{"Europe/Berlin", 1'711'845'036'000, "01:30:36"},
+                             ClockChangeCase{"Europe/Berlin", 1'711'848'636'000, "03:30:36"},
+                             // New York: 01:00 to 02:00 of 3 November 2024 twice; 02:00 to 03:00 of
+                             // 10 March 2024 skipped.
+                             ClockChangeCase{"America/New_York", 1'730'611'836'000, "01:30:36"},
+                             ClockChangeCase{"America/New_York", 1'730'615'436'000, "01:30:36"},
+                             ClockChangeCase{"America/New_York", 1'710'052'236'000, "01:30:36"},
+                             ClockChangeCase{"America/New_York", 1'710'055'836'000, "03:30:36"}));
+
+}  // namespace
+}  // namespace tolvane::hubtest
