@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextOption>
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/DateText.h"
@@ -17,6 +18,7 @@
 #include "platform/clock/PcClock.h"
 #include "platform/diag/Diagnostics.h"
 #include "platform/files/TextFiles.h"
+#include "platform/loop/EventLoop.h"
 #include "platform/power/PowerStatus.h"
 #include "platform/regional/RegionalFormats.h"
 #include "platform/serial/SerialPort.h"
@@ -704,6 +706,7 @@ void GPStest::Timer2_Timer() {
     const std::string& gnTime = f.GNTIME.Text();
     Text1.setText(!gnTime.empty() ? gnTime : f.txtTime.Text());
     Text5.setText(mid(!gnTime.empty() ? gnTime : f.txtTime.Text(), 5, 2));
+    satelliteTimeArrivedMs_ = !gnTime.empty() ? f.gnTimeArrivedMs : f.txtTimeArrivedMs;
     Text8.setText(f.txtGPSDat.Text());
 
     // The zone offset as a time of day (a zone west of UTC wraps to the previous evening).
@@ -827,8 +830,21 @@ void GPStest::Timer1_Timer() {
 
 // ---------------------------------------------------------------- clock sync and sync log
 
+// The receiver sends its time each second and Timer2 copies it every 500 ms, so the time a
+// working receiver leaves in Text1 is at most about 1.5 s old. An older one comes from a
+// receiver that has stopped: setting the clock from it would set it back.
+constexpr std::int64_t kFreshSatelliteTimeMs = 1500;
+
+std::optional<std::int64_t> GPStest::satelliteTimeAgeMs() const {
+    const platform::EventLoop* loop = services().loop;
+    if (!loop || satelliteTimeArrivedMs_ < 0) return std::nullopt;
+    return std::max<std::int64_t>(0, loop->monotonicMs() - satelliteTimeArrivedMs_);
+}
+
 void GPStest::syncDecision(const CivilTime& t) {
-    const bool good = !Text1.Text().empty() && LabelStatus.Caption() == hub::kGpsDataOk;
+    const auto age = satelliteTimeAgeMs();
+    const bool good = !Text1.Text().empty() && LabelStatus.Caption() == hub::kGpsDataOk && age &&
+                      *age <= kFreshSatelliteTimeMs;
     const bool window =
         t.minute != 0 && t.minute != 14 && t.minute != 29 && t.minute != 59 && t.second > 35;
     if (good && window && t.second < 38) GPSTimeSync();

@@ -7,6 +7,9 @@
 namespace tolvane::hubtest {
 namespace {
 
+// 2024-03-15 12:20:00 UTC.
+constexpr std::int64_t k1220 = HubBed::kStart + 20 * 60'000;
+
 std::string utcHhmmss(std::int64_t epochMs) {
     const CivilTime t = platform::utcCivilFromEpochMs(epochMs);
     char buf[16];
@@ -83,6 +86,29 @@ INSTANTIATE_TEST_SUITE_P(TwoZones, HubAcrossClockChanges,
                              ClockChangeCase{"America/New_York", 1'730'615'436'000, "01:30:36"},
                              ClockChangeCase{"America/New_York", 1'710'052'236'000, "01:30:36"},
                              ClockChangeCase{"America/New_York", 1'710'055'836'000, "03:30:36"}));
+
+// ---- A receiver that stops -------------------------------------------------------------------
+
+class HubReceiverStops : public ::testing::TestWithParam<int> {};
+
+// The receiver is unplugged once it has sent second 33 or 34 of minute 20. The 8 s snapshot
+// (taken at seconds 32 and 40 of that minute) keeps the status "GPS Data ok" through seconds
+// 36 and 37, but the time the hub holds is 2 s old or more by then.
+TEST_P(HubReceiverStops, TheLastTimeItSentIsNeitherSetNorLogged) {
+    HubBed h("UTC0", k1220);
+    h.plugReceiver(3);
+    auto& hub = h.loadHub();
+    h.advance(GetParam() * 1000 + 500);
+    ASSERT_EQ(hub.LabelStatus.Caption(), hub::kGpsDataOk);
+    h.unplugReceiver();
+    h.advance((38 - GetParam()) * 1000);
+    EXPECT_EQ(hub.LabelStatus.Caption(), hub::kGpsDataOk) << "the status rules are unchanged";
+    EXPECT_TRUE(h.timeSets().empty());
+    EXPECT_EQ(h.syncLogEntries(), 0);
+    EXPECT_FALSE(hub.Label22.Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(StopSeconds, HubReceiverStops, ::testing::Values(33, 34));
 
 }  // namespace
 }  // namespace tolvane::hubtest
