@@ -6,6 +6,7 @@
 #include <QTextDocument>
 #include <QTextOption>
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 #include "core/DateText.h"
@@ -852,11 +853,13 @@ void GPStest::syncDecision(const CivilTime& t) {
     if (good && window && t.second < 38) Label22.setCaption(hub::kTimeSyncNow);
 }
 
-// Sets the PC's local time of day to the GPS local time plus the offset; seconds above 59
-// carry into the minute and hour. The local time is the one worked out with the zone offset
-// Timer2 used. A time that cannot be read is skipped for this tick; so is one whose carry
-// passes midnight, since setting the time of day alone would then put the PC a whole day
-// back. A refused set is reported and the sync goes on.
+// Sets the PC's local time of day to the GPS local time plus the offset, plus the time that
+// has passed since the sentence carrying that second arrived (the ticks it waited for belong
+// to the loop, not to the time); seconds above 59 carry into the minute and hour. The local
+// time is the one worked out with the zone offset Timer2 used. A time that cannot be read is
+// skipped for this tick; so is one whose carry passes midnight, since setting the time of day
+// alone would then put the PC a whole day back. A refused set is reported and the sync goes
+// on.
 void GPStest::GPSTimeSync() {
     // The local hour and minute are worked out only from a readable satellite time: after one
     // that is not, they still hold an earlier time, which these seconds do not belong to.
@@ -865,12 +868,22 @@ void GPStest::GPSTimeSync() {
     const auto minute = hub::twoDigitNumber(Text22.Text());
     const auto seconds = hub::twoDigitNumber(Text5.Text());
     if (!hour || !minute || !seconds || *hour > 23 || *minute > 59) return;
-    if (*hour * 3600 + *minute * 60 + *seconds + syncOffsetSeconds >= 86400) return;
-    const hub::TimeOfDay t = hub::syncTimeOfDay(*hour, *minute, *seconds, syncOffsetSeconds);
-    const platform::ClockResult r =
-        services().clock->setLocalTime(t.hour, t.minute, t.second, 0, syncUtcOffsetMinutes_);
-    if (!r.ok)
-        report("gps-time-set", "could not set the time to " + hub::hhmmss(t) + ": " + r.reason);
+    const std::int64_t wholeSeconds =
+        std::int64_t{*hour} * 3600 + *minute * 60 + *seconds + syncOffsetSeconds;
+    if (wholeSeconds >= 86400) return;
+    const std::int64_t ms = wholeSeconds * 1000 + satelliteTimeAgeMs().value_or(0);
+    if (ms >= 86'400'000) return;
+    const hub::TimeOfDay t{static_cast<int>(ms / 3'600'000), static_cast<int>(ms / 60'000 % 60),
+                           static_cast<int>(ms / 1000 % 60)};
+    const int millisecond = static_cast<int>(ms % 1000);
+    const platform::ClockResult r = services().clock->setLocalTime(
+        t.hour, t.minute, t.second, millisecond, syncUtcOffsetMinutes_);
+    if (!r.ok) {
+        char fraction[8];
+        std::snprintf(fraction, sizeof fraction, ".%03d", millisecond);
+        report("gps-time-set",
+               "could not set the time to " + hub::hhmmss(t) + fraction + ": " + r.reason);
+    }
     Label22.setVisible(true);
 }
 

@@ -110,5 +110,44 @@ TEST_P(HubReceiverStops, TheLastTimeItSentIsNeitherSetNorLogged) {
 
 INSTANTIATE_TEST_SUITE_P(StopSeconds, HubReceiverStops, ::testing::Values(33, 34));
 
+// ---- The loop's own delay --------------------------------------------------------------------
+
+// The receiver sends each second's sentences as the second begins. Whatever the 500 ms and
+// 300 ms ticks add, every set is the true time at the moment of the set.
+TEST(HubSyncDelay, EverySetIsTheTrueTimeOfItsMoment) {
+    HubBed h("UTC0", k1220);
+    h.plugReceiver(3);
+    h.loadHub();
+    h.advance(3 * 60'000);
+    const auto sets = h.timeSets();
+    ASSERT_GE(sets.size(), 10u);
+    for (const auto& s : sets) {
+        const std::int64_t tried = platform::epochMsFromUtcCivil(s.value);
+        EXPECT_EQ(tried, h.trueUtcMsAt(s.atLoopMs))
+            << "set at " << utcHhmmss(h.trueUtcMsAt(s.atLoopMs)) << " ("
+            << h.trueUtcMsAt(s.atLoopMs) % 1000 << " ms) to " << s.value.second << "."
+            << s.value.millisecond;
+    }
+}
+
+TEST(HubSyncDelay, TheOffsetButtonsAddTheirSecondsToTheElapsedTime) {
+    HubBed h;
+    auto& hub = h.loadHub();
+    h.advance(12'000);
+    hub.Timer1.setEnabled(false);
+    hub.Option4.setValue(true);  // 3 s
+    ui::Form1& f = h.gps();
+    hub.Timer4.tick();
+    f.txtTime.setText("122036.00");
+    f.txtSat.setText("08");
+    f.txtGPSDat.setText("$GPGGA,122036.00,5128.3012,N,00000.5723,W,1,08,,");
+    hub.Timer2.tick();
+    h.advance(450);  // the sentence arrived 450 ms before the tick
+    h.bed.clock.setLocalNow(CivilTime{2024, 3, 15, 12, 20, 36, 900});
+    hub.Timer1.tick();
+    ASSERT_EQ(h.timeSets().size(), 1u);
+    EXPECT_EQ(h.timeSets()[0].value, (CivilTime{2024, 3, 15, 12, 20, 39, 450}));
+}
+
 }  // namespace
 }  // namespace tolvane::hubtest
