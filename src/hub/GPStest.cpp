@@ -796,8 +796,14 @@ void GPStest::Timer1_Timer() {
     }
 
     // The satellite date follows the receiver on every tick, GN or plain RMC, so that it
-    // turns with the UTC day.
+    // turns with the UTC day. The UTC time that the date step joins to it is taken on the same
+    // tick: the 500 ms tick's copy may still hold the last second of the day before.
     Text2.setText(f.GNDATE.Text().empty() ? f.txtDate.Text() : f.GNDATE.Text());
+    {
+        const std::string& time = gnTime ? f.GNTIME.Text() : f.txtTime.Text();
+        if (hub::satelliteTimeOfDay(time))
+            Text18.setText(mid(time, 1, 2) + ":" + mid(time, 3, 2) + ":" + mid(time, 5, 2));
+    }
 
     const bool satellites =
         number(f.txtSat.Text()) > 3 || (number(f.FIX1.Text()) > 1 && number(f.SATS.Text()) > 3);

@@ -149,5 +149,29 @@ TEST(HubSyncDelay, TheOffsetButtonsAddTheirSecondsToTheElapsedTime) {
     EXPECT_EQ(h.timeSets()[0].value, (CivilTime{2024, 3, 15, 12, 20, 39, 450}));
 }
 
+// ---- UTC midnight ----------------------------------------------------------------------------
+
+// The 300 ms tick sees the receiver's new day before the 500 ms tick has copied its time: the
+// date and time it joins are both of that tick.
+TEST(HubSyncMidnight, TheNewDateIsJoinedToTheTimeOfTheSameTick) {
+    HubBed h;
+    auto& hub = h.loadHub();
+    h.advance(12'000);
+    hub.Timer1.setEnabled(false);
+    ui::Form1& f = h.gps();
+    f.txtTime.setText("235959.00");
+    f.txtDate.setText("150324");
+    hub.Timer2.tick();
+    hub.Timer1.tick();
+    EXPECT_EQ(hub.Text38.Text(), "15-03-2024 23:59:59");
+
+    f.txtTime.setText("000000.00");
+    f.txtDate.setText("160324");
+    hub.Timer1.tick();
+    EXPECT_EQ(hub.Text2.Text(), "160324");
+    EXPECT_EQ(hub.Text38.Text(), "16-03-2024 00:00:00");
+    EXPECT_EQ(toCivilSeconds(hub.gpsUtcDateTime), (CivilTime{2024, 3, 16, 0, 0, 0, 0}));
+}
+
 }  // namespace
 }  // namespace tolvane::hubtest
