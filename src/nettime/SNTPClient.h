@@ -105,6 +105,7 @@ class SNTPClient {
     platform::Timer replyTimeout_;
     std::string server_;
     std::string target_;  // the address the current request went to; empty until sent
+    std::uint64_t requestTransmit_ = 0;  // the random transmit timestamp of that request
     bool queryBlocked_ = false;
     bool awaiting_ = false;
     std::uint64_t query_ = 0;  // counts queries, so a late send outcome is told from a current one

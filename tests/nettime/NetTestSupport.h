@@ -27,12 +27,14 @@ inline std::string show(const CivilTime& c) {
     return buf;
 }
 
-// An SNTP reply of the given size: server mode, the reference identifier and the transmit
-// timestamp written where they fit.
+// An SNTP reply of the given size: server mode, stratum 1, the reference identifier and the
+// transmit timestamp written where they fit. Its originate timestamp is zero until answering()
+// puts a request's transmit timestamp there.
 inline QByteArray sntpReply(std::uint32_t seconds, std::uint32_t fraction = 0,
                             std::size_t size = 48, const char refid[4] = "GPS") {
     QByteArray full(static_cast<qsizetype>(std::max<std::size_t>(size, 48)), '\0');
     full[0] = 0x1C;
+    full[1] = 1;
     for (int i = 0; i < 4; ++i) full[12 + i] = refid[i];
     for (int i = 0; i < 4; ++i) {
         full[40 + i] = static_cast<char>(seconds >> (24 - 8 * i));
@@ -40,6 +42,20 @@ inline QByteArray sntpReply(std::uint32_t seconds, std::uint32_t fraction = 0,
     }
     full.truncate(static_cast<qsizetype>(size));
     return full;
+}
+
+// A reply made the answer to a request, as every server makes it: the request's transmit
+// timestamp (bytes 40 to 47) copied into the reply's originate timestamp (bytes 24 to 31),
+// as far as the reply reaches.
+inline QByteArray answering(const QByteArray& request, QByteArray reply) {
+    for (qsizetype i = 0; i < 8 && 24 + i < reply.size() && 40 + i < request.size(); ++i)
+        reply[24 + i] = request[40 + i];
+    return reply;
+}
+inline QByteArray answering(const std::vector<std::uint8_t>& request, const QByteArray& reply) {
+    return answering(QByteArray(reinterpret_cast<const char*>(request.data()),
+                                static_cast<qsizetype>(request.size())),
+                     reply);
 }
 
 // A TIME server of the test's own on 127.0.0.1: each connection it accepts gets `reply` and is

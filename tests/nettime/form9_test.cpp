@@ -20,6 +20,7 @@
 using namespace tolvane;
 using namespace tolvane::ui;
 using tolvane::nettime::NetTimeConfig;
+using tolvane::testing::answering;
 using tolvane::testing::FakeNetwork;
 using tolvane::testing::pumpUntil;
 using tolvane::testing::sntpReply;
@@ -42,7 +43,7 @@ class Form9Fake : public ::testing::Test {
     Form9& form() { return bed.forms.get<Form9>(); }
     std::size_t sends() { return net.lastUdp ? net.lastUdp->sent.size() : 0; }
     void reply(std::uint32_t seconds) {
-        const QByteArray b = sntpReply(seconds);
+        const QByteArray b = answering(net.lastUdp->sent.back().data, sntpReply(seconds));
         net.lastUdp->raiseData(
             platform::Datagram{std::vector<std::uint8_t>(b.begin(), b.end()), "192.0.2.1", 123});
     }
@@ -71,7 +72,7 @@ class Form9Udp : public ::testing::Test {
         return d;
     }
     void answer(const QNetworkDatagram& req, std::uint32_t seconds) {
-        server.writeDatagram(sntpReply(seconds), req.senderAddress(),
+        server.writeDatagram(answering(req.data(), sntpReply(seconds)), req.senderAddress(),
                              static_cast<quint16>(req.senderPort()));
     }
     bool labelShows() {
