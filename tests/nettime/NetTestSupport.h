@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the network time tests: a UDP "server" of the test's own, a network double for
 // what real sockets cannot be made to do, a scoped TZ, and civil time as text.
+#include <sys/socket.h>
+
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QPointer>
@@ -59,7 +61,7 @@ inline QByteArray answering(const std::vector<std::uint8_t>& request, const QByt
 }
 
 // A TIME server of the test's own on 127.0.0.1: each connection it accepts gets `reply` and is
-// closed, unless `hold` is set, in which case the test sends and closes by hand.
+// closed, unless `hold` is set, in which case the test sends and closes (or resets) by hand.
 class TimeServer {
   public:
     QByteArray reply;
@@ -71,10 +73,9 @@ class TimeServer {
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* c = server_.nextPendingConnection()) {
                 clients.emplace_back(c);
-                if (!hold) {
-                    c->write(reply);
-                    closeClient(c);
-                }
+                if (hold) continue;
+                c->write(reply);
+                closeClient(c);
             }
         });
     }
@@ -84,8 +85,18 @@ class TimeServer {
         clients.back()->flush();
     }
     void close() { closeClient(clients.back()); }
+    void resetConnection() { resetClient(clients.back()); }
 
   private:
+    // The reply is written out first; a zero linger time then makes the close a reset.
+    static void resetClient(QTcpSocket* c) {
+        c->flush();
+        const linger noLinger{1, 0};
+        ::setsockopt(static_cast<int>(c->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger,
+                     sizeof noLinger);
+        c->abort();
+        c->deleteLater();
+    }
     static void closeClient(QTcpSocket* c) {
         c->disconnectFromHost();
         QObject::connect(c, &QTcpSocket::disconnected, c, &QObject::deleteLater);
