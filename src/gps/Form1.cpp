@@ -10,6 +10,7 @@
 #include "core/NumberText.h"
 #include "gps/NmeaInterpreter.h"
 #include "platform/clock/PcClock.h"
+#include "platform/loop/EventLoop.h"
 #include "platform/regional/RegionalFormats.h"
 
 namespace tolvane::ui {
@@ -229,6 +230,11 @@ Form1::Form1(FormContext& ctx) : Form(ctx, "Form1") {
     cmdScanGPSPort.onClick([this] { cmdScanGPSPort_Click(); });
     Command1.onClick([this] { Command1_Click(); });
     Timer1.onTimer([this] { Timer1_Timer(); });
+    // The decoder writes each sentence's fields as it arrives; GNTIME is cut later, on
+    // Timer1, from the sentence that txtGPSDat holds, so it takes that sentence's arrival.
+    txtGPSDat.onChange([this] { sentenceArrivedMs_ = loopNowMs(); });
+    txtTime.onChange([this] { txtTimeArrivedMs = loopNowMs(); });
+    GNTIME.onChange([this] { gnTimeArrivedMs = sentenceArrivedMs_; });
     Timer2.onTimer([this] { Timer2_Timer(); });
     cmdAddOutput.onClick([this] { cmdAddOutput_Click(); });
     cmdResetOutput.onClick([this] { cmdResetOutput_Click(); });
@@ -453,6 +459,11 @@ void Form1::chkErr_Click() {
 }
 
 // ---- Decoded fields -----------------------------------------------------------------------
+
+std::int64_t Form1::loopNowMs() const {
+    const platform::EventLoop* loop = services().loop;
+    return loop ? loop->monotonicMs() : -1;
+}
 
 void Form1::slotBox_Change(ControlArray<TextBox>& row, int index) {
     TextBox& box = row(index);

@@ -129,10 +129,20 @@ class Form1 : public Form {
     // Count of UtmZoneChanged events since load.
     std::int32_t UtmZoneChanges = 0;
 
+    // When the satellite time now in txtTime, and the one now in GNTIME, arrived: the event
+    // loop's time (monotonic ms) at the arrival of the sentence that first carried it; -1
+    // before any. A time that is only repeated keeps its first arrival, so a receiver that
+    // stops, or repeats itself, leaves a time that grows old.
+    std::int64_t txtTimeArrivedMs = -1;
+    std::int64_t gnTimeArrivedMs = -1;
+
     // Whether a receiver answers on the port named "COMn" (the probe's check of one port).
     bool IsGpsPort(const std::string& portName);
 
   private:
+    std::int64_t loopNowMs() const;
+    std::int64_t sentenceArrivedMs_ = -1;  // when the sentence now in txtGPSDat arrived
+
     void cmdOpenGPS(std::int32_t speed);
     void cmdOpenGPS1200_Click() { cmdOpenGPS(1200); }
     void cmdOpenGPS2400_Click() { cmdOpenGPS(2400); }

@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextOption>
+#include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 #include "core/DateText.h"
@@ -17,6 +19,7 @@
 #include "platform/clock/PcClock.h"
 #include "platform/diag/Diagnostics.h"
 #include "platform/files/TextFiles.h"
+#include "platform/loop/EventLoop.h"
 #include "platform/power/PowerStatus.h"
 #include "platform/regional/RegionalFormats.h"
 #include "platform/serial/SerialPort.h"
@@ -704,6 +707,7 @@ void GPStest::Timer2_Timer() {
     const std::string& gnTime = f.GNTIME.Text();
     Text1.setText(!gnTime.empty() ? gnTime : f.txtTime.Text());
     Text5.setText(mid(!gnTime.empty() ? gnTime : f.txtTime.Text(), 5, 2));
+    satelliteTimeArrivedMs_ = !gnTime.empty() ? f.gnTimeArrivedMs : f.txtTimeArrivedMs;
     Text8.setText(f.txtGPSDat.Text());
 
     // The zone offset as a time of day (a zone west of UTC wraps to the previous evening).
@@ -723,6 +727,7 @@ void GPStest::Timer2_Timer() {
             Text19.setText(hub::hhmmss(local));
             Text22.setText(mid(Text19.Text(), 4, 2));
             Text10.setText(mid(Text19.Text(), 1, 2));
+            syncUtcOffsetMinutes_ = -offset;
         }
     }
 
@@ -791,8 +796,14 @@ void GPStest::Timer1_Timer() {
     }
 
     // The satellite date follows the receiver on every tick, GN or plain RMC, so that it
-    // turns with the UTC day.
+    // turns with the UTC day. The UTC time that the date step joins to it is taken on the same
+    // tick: the 500 ms tick's copy may still hold the last second of the day before.
     Text2.setText(f.GNDATE.Text().empty() ? f.txtDate.Text() : f.GNDATE.Text());
+    {
+        const std::string& time = gnTime ? f.GNTIME.Text() : f.txtTime.Text();
+        if (hub::satelliteTimeOfDay(time))
+            Text18.setText(mid(time, 1, 2) + ":" + mid(time, 3, 2) + ":" + mid(time, 5, 2));
+    }
 
     const bool satellites =
         number(f.txtSat.Text()) > 3 || (number(f.FIX1.Text()) > 1 && number(f.SATS.Text()) > 3);
@@ -826,8 +837,21 @@ void GPStest::Timer1_Timer() {
 
 // ---------------------------------------------------------------- clock sync and sync log
 
+// The receiver sends its time each second and Timer2 copies it every 500 ms, so the time a
+// working receiver leaves in Text1 is at most about 1.5 s old. An older one comes from a
+// receiver that has stopped: setting the clock from it would set it back.
+constexpr std::int64_t kFreshSatelliteTimeMs = 1500;
+
+std::optional<std::int64_t> GPStest::satelliteTimeAgeMs() const {
+    const platform::EventLoop* loop = services().loop;
+    if (!loop || satelliteTimeArrivedMs_ < 0) return std::nullopt;
+    return std::max<std::int64_t>(0, loop->monotonicMs() - satelliteTimeArrivedMs_);
+}
+
 void GPStest::syncDecision(const CivilTime& t) {
-    const bool good = !Text1.Text().empty() && LabelStatus.Caption() == hub::kGpsDataOk;
+    const auto age = satelliteTimeAgeMs();
+    const bool good = !Text1.Text().empty() && LabelStatus.Caption() == hub::kGpsDataOk && age &&
+                      *age <= kFreshSatelliteTimeMs;
     const bool window =
         t.minute != 0 && t.minute != 14 && t.minute != 29 && t.minute != 59 && t.second > 35;
     if (good && window && t.second < 38) GPSTimeSync();
@@ -835,10 +859,13 @@ void GPStest::syncDecision(const CivilTime& t) {
     if (good && window && t.second < 38) Label22.setCaption(hub::kTimeSyncNow);
 }
 
-// Sets the PC's local time of day to the GPS local time plus the offset; seconds above 59
-// carry into the minute and hour. A time that cannot be read is skipped for this tick; so is
-// one whose carry passes midnight, since setting the time of day alone would then put the PC
-// a whole day back. A refused set is reported and the sync goes on.
+// Sets the PC's local time of day to the GPS local time plus the offset, plus the time that
+// has passed since the sentence carrying that second arrived (the ticks it waited for belong
+// to the loop, not to the time); seconds above 59 carry into the minute and hour. The local
+// time is the one worked out with the zone offset Timer2 used. A time that cannot be read is
+// skipped for this tick; so is one whose carry passes midnight, since setting the time of day
+// alone would then put the PC a whole day back. A refused set is reported and the sync goes
+// on.
 void GPStest::GPSTimeSync() {
     // The local hour and minute are worked out only from a readable satellite time: after one
     // that is not, they still hold an earlier time, which these seconds do not belong to.
@@ -847,11 +874,22 @@ void GPStest::GPSTimeSync() {
     const auto minute = hub::twoDigitNumber(Text22.Text());
     const auto seconds = hub::twoDigitNumber(Text5.Text());
     if (!hour || !minute || !seconds || *hour > 23 || *minute > 59) return;
-    if (*hour * 3600 + *minute * 60 + *seconds + syncOffsetSeconds >= 86400) return;
-    const hub::TimeOfDay t = hub::syncTimeOfDay(*hour, *minute, *seconds, syncOffsetSeconds);
-    const platform::ClockResult r = services().clock->setLocalTime(t.hour, t.minute, t.second);
-    if (!r.ok)
-        report("gps-time-set", "could not set the time to " + hub::hhmmss(t) + ": " + r.reason);
+    const std::int64_t wholeSeconds =
+        std::int64_t{*hour} * 3600 + *minute * 60 + *seconds + syncOffsetSeconds;
+    if (wholeSeconds >= 86400) return;
+    const std::int64_t ms = wholeSeconds * 1000 + satelliteTimeAgeMs().value_or(0);
+    if (ms >= 86'400'000) return;
+    const hub::TimeOfDay t{static_cast<int>(ms / 3'600'000), static_cast<int>(ms / 60'000 % 60),
+                           static_cast<int>(ms / 1000 % 60)};
+    const int millisecond = static_cast<int>(ms % 1000);
+    const platform::ClockResult r = services().clock->setLocalTime(
+        t.hour, t.minute, t.second, millisecond, syncUtcOffsetMinutes_);
+    if (!r.ok) {
+        char fraction[8];
+        std::snprintf(fraction, sizeof fraction, ".%03d", millisecond);
+        report("gps-time-set",
+               "could not set the time to " + hub::hhmmss(t) + fraction + ": " + r.reason);
+    }
     Label22.setVisible(true);
 }
 

@@ -216,6 +216,8 @@ class GPStest : public Form {
     void Timer8_Timer();
     // Clock sync and log.
     void syncDecision(const CivilTime& t);
+    // How long ago the satellite time the hub holds arrived (ms), or nullopt when unknown.
+    std::optional<std::int64_t> satelliteTimeAgeMs() const;
     void GPSTimeSync();
     void writeSyncLogEntry();
     // Date.
@@ -258,6 +260,11 @@ class GPStest : public Form {
     std::string generalTimeOfDay(const CivilTime& t) const;
     std::int32_t zoneOffsetMinutes() const;
     void report(const std::string& kind, const std::string& message);
+
+    // When the satellite time in Text1 and Text5 arrived (the event loop's ms; -1 unknown),
+    // and the zone offset (minutes east of UTC) that Text10 and Text22 were worked out with.
+    std::int64_t satelliteTimeArrivedMs_ = -1;
+    std::int32_t syncUtcOffsetMinutes_ = 0;
 
     // A tick that arrives while the same timer's handler still runs (a scan lets the loop
     // run) is dropped, as window timers do.

@@ -104,7 +104,7 @@ void Form9::cmdRequestTime_Click() {
 
 void Form9::SNTPClient_Response(DateValue UTCDateTime, const std::string&) {
     lblTime.setCaption(generalDate(SNTPClient.Utc2Local(UTCDateTime), formats()));
-    setTimeOfDayFromLabel();
+    setTimeOfDayFromLabel(SNTPClient.UtcOffsetMinutes(UTCDateTime));
 }
 
 void Form9::SNTPClient_Unblocked() {
@@ -119,7 +119,7 @@ void Form9::SNTPClient_WinsockError(std::int16_t Number, std::string& Descriptio
 
 // The PC's time of day becomes the time that lblTime shows (whole seconds; the date is not
 // touched). A refused set is reported and the schedule goes on.
-void Form9::setTimeOfDayFromLabel() {
+void Form9::setTimeOfDayFromLabel(std::int32_t utcOffsetMinutes) {
     const FormatLocale loc = formats();
     const CivilTime now = services().clock->nowLocal();
     const auto shown = parseDateTime(lblTime.Caption(), DateReadOptions{loc.shortDate, now.year});
@@ -131,7 +131,8 @@ void Form9::setTimeOfDayFromLabel() {
         return;
     }
     const int h = hourOf(*shown), m = minuteOf(*shown), s = secondOf(*shown);
-    const platform::ClockResult result = services().clock->setLocalTime(h, m, s);
+    const platform::ClockResult result =
+        services().clock->setLocalTime(h, m, s, 0, utcOffsetMinutes);
     if (!result.ok && diag) {
         diag->report("sntp-clock-set", "SNTP: could not set the PC's time of day to " +
                                            twoDigits(h) + ":" + twoDigits(m) + ":" + twoDigits(s) +

@@ -37,7 +37,9 @@ class Form9 : public Form {
 
     bool online() const;
     FormatLocale formats() const;
-    void setTimeOfDayFromLabel();
+    // Sets the PC's time of day to the one lblTime shows, read at the offset from UTC
+    // (minutes east) that the shown time was worked out with.
+    void setTimeOfDayFromLabel(std::int32_t utcOffsetMinutes);
 };
 
 }  // namespace tolvane::ui

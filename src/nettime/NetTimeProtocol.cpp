@@ -35,10 +35,49 @@ void appendLatin1(std::string& out, std::uint8_t c) {
 
 }  // namespace
 
-std::array<std::uint8_t, kSntpPacketSize> sntpRequest() {
+std::array<std::uint8_t, kSntpPacketSize> sntpRequest(std::uint64_t transmitTimestamp) {
     std::array<std::uint8_t, kSntpPacketSize> packet{};
     packet[0] = 0x1B;
+    for (int i = 0; i < 8; ++i)
+        packet[40 + i] = static_cast<std::uint8_t>(transmitTimestamp >> (56 - 8 * i));
     return packet;
+}
+
+SntpVerdict judgeSntpReply(std::uint64_t requestTransmitTimestamp, const std::uint8_t* data,
+                           std::size_t size) {
+    std::array<std::uint8_t, kSntpPacketSize> packet{};
+    if (data && size) std::memcpy(packet.data(), data, std::min(size, packet.size()));
+    const std::uint64_t originate =
+        (std::uint64_t{bigEndian32(&packet[24])} << 32) | bigEndian32(&packet[28]);
+    const std::uint64_t transmit =
+        (std::uint64_t{bigEndian32(&packet[40])} << 32) | bigEndian32(&packet[44]);
+    const int leap = packet[0] >> 6;
+    const int mode = packet[0] & 0x07;
+    const int stratum = packet[1];
+    if (originate != requestTransmitTimestamp) return SntpVerdict::NotOurRequest;
+    if (mode != 4) return SntpVerdict::NotServerMode;
+    if (leap == 3) return SntpVerdict::Unsynchronised;
+    if (stratum < 1 || stratum > 15) return SntpVerdict::BadStratum;
+    if (transmit == 0) return SntpVerdict::NoTransmitTime;
+    return SntpVerdict::Accepted;
+}
+
+const char* sntpVerdictText(SntpVerdict verdict) {
+    switch (verdict) {
+        case SntpVerdict::Accepted:
+            return "accepted";
+        case SntpVerdict::NotOurRequest:
+            return "not an answer to our request";
+        case SntpVerdict::NotServerMode:
+            return "not a server reply";
+        case SntpVerdict::Unsynchronised:
+            return "server not synchronised";
+        case SntpVerdict::BadStratum:
+            return "kiss-o'-death or bad stratum";
+        case SntpVerdict::NoTransmitTime:
+            return "no transmit time";
+    }
+    return "unknown";
 }
 
 double ntpSecondsSince1900(std::uint32_t seconds) {

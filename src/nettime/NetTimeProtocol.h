@@ -20,9 +20,30 @@ namespace tolvane::nettime {
 inline constexpr std::size_t kSntpPacketSize = 48;
 inline constexpr std::uint16_t kSntpPort = 123;
 
-// The client request: byte 0 = 0x1B (leap indicator 0, version 3, mode 3 = client), bytes 1 to
-// 47 zero.
-std::array<std::uint8_t, kSntpPacketSize> sntpRequest();
+// The client request: byte 0 = 0x1B (leap indicator 0, version 3, mode 3 = client), the
+// transmit timestamp (bytes 40 to 47, big-endian) as given, every other byte zero. A server
+// copies the request's transmit timestamp into its reply's originate timestamp, so a random one
+// tells the reply to this request from a forged or a late one.
+std::array<std::uint8_t, kSntpPacketSize> sntpRequest(std::uint64_t transmitTimestamp = 0);
+
+// What a client makes of a reply to its request.
+enum class SntpVerdict {
+    Accepted,
+    NotOurRequest,   // the originate timestamp is not the request's transmit timestamp
+    NotServerMode,   // mode is not 4 (server)
+    Unsynchronised,  // leap indicator 3: the server's clock is not synchronised
+    BadStratum,      // stratum 0 (a kiss-o'-death) or above 15
+    NoTransmitTime,  // the transmit timestamp is zero
+};
+
+// Judges a reply against the transmit timestamp of the request it should answer, with the
+// checks a client owes: the originate timestamp equals that transmit timestamp, mode 4,
+// stratum 1 to 15, leap indicator not 3, a non-zero transmit timestamp. Bytes a short reply
+// lacks count as zero. Only an accepted reply may set a clock.
+SntpVerdict judgeSntpReply(std::uint64_t requestTransmitTimestamp, const std::uint8_t* data,
+                           std::size_t size);
+// The verdict in a few words ("accepted", "kiss-o'-death or bad stratum" ...).
+const char* sntpVerdictText(SntpVerdict verdict);
 
 // An NTP timestamp's seconds field as seconds since 1900-01-01 00:00 UTC, by the era rule of
 // NTP timestamps: with the top bit set the count runs from 1900 (1968-01-20 03:14:08 to

@@ -1,5 +1,6 @@
 #include "nettime/SNTPClient.h"
 
+#include <random>
 #include <vector>
 
 #include "platform/clock/ZoneRules.h"
@@ -40,7 +41,12 @@ void SNTPClient::Query() {
         throw ui::RuntimeError(kInvalidPropertyValue, kInvalidServerText, kClassName);
     if (queryBlocked_) throw ui::RuntimeError(kNotPossibleNow, kBlockedText, kClassName);
 
-    const auto request = sntpRequest();
+    // A random transmit timestamp, never zero: only a reply that echoes it is believed.
+    static std::random_device entropy;
+    do {
+        requestTransmit_ = (std::uint64_t{entropy()} << 32) | entropy();
+    } while (requestTransmit_ == 0);
+    const auto request = sntpRequest(requestTransmit_);
     queryBlocked_ = true;  // before any socket operation
     awaiting_ = true;
     target_.clear();
@@ -61,8 +67,11 @@ void SNTPClient::Query() {
 }
 
 void SNTPClient::dataArrival(const Datagram& d) {
-    // Only the queried server's answer counts; anything else is dropped and the wait goes on.
+    // Only the queried server's answer to this request counts, and only from a server that
+    // has the time to give; anything else is dropped and the wait goes on.
     if (!awaiting_ || target_.empty() || d.senderAddress != target_ || d.senderPort != serverPort_)
+        return;
+    if (judgeSntpReply(requestTransmit_, d.data.data(), d.data.size()) != SntpVerdict::Accepted)
         return;
     awaiting_ = false;
     replyTimeout_.setEnabled(false);
@@ -110,6 +119,10 @@ void SNTPClient::raiseEvent(const std::function<void()>& fn) {
 DateValue SNTPClient::Utc2Local(DateValue DateTime) const {
     const std::int64_t epochMs = platform::epochMsFromUtcCivil(toCivil(DateTime));
     return toDateValue(platform::localCivilFromEpochMs(epochMs));
+}
+
+std::int32_t SNTPClient::UtcOffsetMinutes(DateValue DateTime) const {
+    return platform::utcOffsetMinutesAt(platform::epochMsFromUtcCivil(toCivil(DateTime)));
 }
 
 void SNTPClient::InitProperties() {

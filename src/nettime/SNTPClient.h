@@ -57,6 +57,8 @@ class SNTPClient {
 
     // A UTC date value as local time, by the zone rules in force at that instant.
     DateValue Utc2Local(DateValue DateTime) const;
+    // The offset from UTC (minutes east) that Utc2Local applies to that instant.
+    std::int32_t UtcOffsetMinutes(DateValue DateTime) const;
 
     // Events.
     // A reply has arrived from the server: its transmit time (UTC) and reference identifier.
@@ -103,6 +105,7 @@ class SNTPClient {
     platform::Timer replyTimeout_;
     std::string server_;
     std::string target_;  // the address the current request went to; empty until sent
+    std::uint64_t requestTransmit_ = 0;  // the random transmit timestamp of that request
     bool queryBlocked_ = false;
     bool awaiting_ = false;
     std::uint64_t query_ = 0;  // counts queries, so a late send outcome is told from a current one

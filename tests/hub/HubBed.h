@@ -174,6 +174,11 @@ class HubBed {
             static_cast<int>(ms % 1000)};
     }
 
+    // The true UTC time (ms since 1970) at a moment of the loop.
+    std::int64_t trueUtcMsAt(std::int64_t loopMs) const {
+        return trueStartUtcMs_ + (loopMs - trueStartLoopMs_);
+    }
+
     // A receiver on COMport: it answers a scan, and once a second (when the true time
     // passes a whole second) sends GGA and RMC with the true time.
     void plugReceiver(int port, int satellites = 8) {

@@ -167,9 +167,9 @@ TEST_F(HubSync, ARefusedSetIsReportedOnceAMinuteAndTheSyncGoesOn) {
     hub->Timer1.tick();
     ASSERT_EQ(h.timeSets().size(), 2u);
     EXPECT_FALSE(h.timeSets()[0].accepted);
-    EXPECT_EQ(
-        h.bed.diagnostics.reported(),
-        std::vector<std::string>{"could not set the time to 12:20:39: Operation not permitted"});
+    EXPECT_EQ(h.bed.diagnostics.reported(),
+              std::vector<std::string>{
+                  "could not set the time to 12:20:39.000: Operation not permitted"});
     EXPECT_EQ(h.syncLogEntries(), 2);
     // A minute later it is reported again.
     h.advance(60'000);

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the network time tests: a UDP "server" of the test's own, a network double for
 // what real sockets cannot be made to do, a scoped TZ, and civil time as text.
+#include <sys/socket.h>
+
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QPointer>
@@ -27,12 +29,14 @@ inline std::string show(const CivilTime& c) {
     return buf;
 }
 
-// An SNTP reply of the given size: server mode, the reference identifier and the transmit
-// timestamp written where they fit.
+// An SNTP reply of the given size: server mode, stratum 1, the reference identifier and the
+// transmit timestamp written where they fit. Its originate timestamp is zero until answering()
+// puts a request's transmit timestamp there.
 inline QByteArray sntpReply(std::uint32_t seconds, std::uint32_t fraction = 0,
                             std::size_t size = 48, const char refid[4] = "GPS") {
     QByteArray full(static_cast<qsizetype>(std::max<std::size_t>(size, 48)), '\0');
     full[0] = 0x1C;
+    full[1] = 1;
     for (int i = 0; i < 4; ++i) full[12 + i] = refid[i];
     for (int i = 0; i < 4; ++i) {
         full[40 + i] = static_cast<char>(seconds >> (24 - 8 * i));
@@ -42,8 +46,22 @@ inline QByteArray sntpReply(std::uint32_t seconds, std::uint32_t fraction = 0,
     return full;
 }
 
+// A reply made the answer to a request, as every server makes it: the request's transmit
+// timestamp (bytes 40 to 47) copied into the reply's originate timestamp (bytes 24 to 31),
+// as far as the reply reaches.
+inline QByteArray answering(const QByteArray& request, QByteArray reply) {
+    for (qsizetype i = 0; i < 8 && 24 + i < reply.size() && 40 + i < request.size(); ++i)
+        reply[24 + i] = request[40 + i];
+    return reply;
+}
+inline QByteArray answering(const std::vector<std::uint8_t>& request, const QByteArray& reply) {
+    return answering(QByteArray(reinterpret_cast<const char*>(request.data()),
+                                static_cast<qsizetype>(request.size())),
+                     reply);
+}
+
 // A TIME server of the test's own on 127.0.0.1: each connection it accepts gets `reply` and is
-// closed, unless `hold` is set, in which case the test sends and closes by hand.
+// closed, unless `hold` is set, in which case the test sends and closes (or resets) by hand.
 class TimeServer {
   public:
     QByteArray reply;
@@ -55,10 +73,9 @@ class TimeServer {
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* c = server_.nextPendingConnection()) {
                 clients.emplace_back(c);
-                if (!hold) {
-                    c->write(reply);
-                    closeClient(c);
-                }
+                if (hold) continue;
+                c->write(reply);
+                closeClient(c);
             }
         });
     }
@@ -68,8 +85,18 @@ class TimeServer {
         clients.back()->flush();
     }
     void close() { closeClient(clients.back()); }
+    void resetConnection() { resetClient(clients.back()); }
 
   private:
+    // The reply is written out first; a zero linger time then makes the close a reset.
+    static void resetClient(QTcpSocket* c) {
+        c->flush();
+        const linger noLinger{1, 0};
+        ::setsockopt(static_cast<int>(c->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger,
+                     sizeof noLinger);
+        c->abort();
+        c->deleteLater();
+    }
     static void closeClient(QTcpSocket* c) {
         c->disconnectFromHost();
         QObject::connect(c, &QTcpSocket::disconnected, c, &QObject::deleteLater);

@@ -20,6 +20,7 @@
 using namespace tolvane;
 using namespace tolvane::ui;
 using tolvane::nettime::NetTimeConfig;
+using tolvane::testing::answering;
 using tolvane::testing::FakeNetwork;
 using tolvane::testing::pumpUntil;
 using tolvane::testing::sntpReply;
@@ -42,7 +43,7 @@ class Form9Fake : public ::testing::Test {
     Form9& form() { return bed.forms.get<Form9>(); }
     std::size_t sends() { return net.lastUdp ? net.lastUdp->sent.size() : 0; }
     void reply(std::uint32_t seconds) {
-        const QByteArray b = sntpReply(seconds);
+        const QByteArray b = answering(net.lastUdp->sent.back().data, sntpReply(seconds));
         net.lastUdp->raiseData(
             platform::Datagram{std::vector<std::uint8_t>(b.begin(), b.end()), "192.0.2.1", 123});
     }
@@ -71,7 +72,7 @@ class Form9Udp : public ::testing::Test {
         return d;
     }
     void answer(const QNetworkDatagram& req, std::uint32_t seconds) {
-        server.writeDatagram(sntpReply(seconds), req.senderAddress(),
+        server.writeDatagram(answering(req.data(), sntpReply(seconds)), req.senderAddress(),
                              static_cast<quint16>(req.senderPort()));
     }
     bool labelShows() {
@@ -232,6 +233,27 @@ TEST_F(Form9Udp, TheLabelIsLocalTime) {
     EXPECT_EQ(form().lblTime.Caption(), "31-Dec-2023 23:30:24");
     EXPECT_EQ(bed.clock.sets()[0].value.hour, 23);
 }
+
+// The hour that comes twice when Berlin's clocks go back: a reply in either pass sets the PC
+// clock to the reply's own instant, not to whichever one the local time could also mean.
+class Form9UdpFallBack : public Form9Udp, public ::testing::WithParamInterface<std::int64_t> {};
+
+TEST_P(Form9UdpFallBack, TheSetIsTheRepliesInstant) {
+    tolvane::testing::ScopedTz berlin("Europe/Berlin");
+    const std::int64_t utcMs = GetParam();
+    bed.clock.setEpochMs(utcMs - 5'000);
+    form();
+    bed.advance(15'000);
+    answer(request(), static_cast<std::uint32_t>(utcMs / 1000 + 2'208'988'800LL));
+    ASSERT_TRUE(labelShows());
+    EXPECT_EQ(form().lblTime.Caption(), "27-Oct-2024 02:30:36");
+    EXPECT_EQ(bed.clock.epochMs(), utcMs)
+        << "off by " << (bed.clock.epochMs() - utcMs) / 1000 << " s";
+}
+
+// 2024-10-27 00:30:36 UTC (summer time) and 01:30:36 UTC (winter time).
+INSTANTIATE_TEST_SUITE_P(BothPasses, Form9UdpFallBack,
+                         ::testing::Values(1'729'989'036'000, 1'729'992'636'000));
 
 TEST_F(Form9Udp, AClickInsideTheBlockingIntervalShowsError17ThenEnablesTheButton) {
     form();

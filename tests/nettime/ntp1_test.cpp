@@ -255,6 +255,32 @@ TEST_F(Ntp1Test, ARefusedConnectionLogsTheErrorAndSocketsClosed) {
                                         "   error received: 10061", "sockets closed", "", ""}));
 }
 
+// Four bytes and then a reset: the peer never said the reply was complete, so it is an error
+// and nothing is set, whether the reset comes with the bytes or after them.
+class Ntp1Reset : public Ntp1Test, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Ntp1Reset, AfterFourBytesIsAnErrorAndSetsNothing) {
+    const bool withTheBytes = GetParam();
+    server.hold = true;
+    NTP1& f = form();
+    ASSERT_TRUE(pumpUntil(bed.loop, [&] { return !server.clients.empty(); }));
+    pumpUntil(
+        bed.loop, [] { return false; }, 100);  // the client sees its connection open
+    server.send(kExample);
+    if (!withTheBytes) ASSERT_TRUE(logs("      data received: \xC3\xA9<j.    (4 bytes)"));
+    server.resetConnection();
+    ASSERT_TRUE(logs("sockets closed")) << ::testing::PrintToString(lines(f.List1));
+    EXPECT_EQ(lines(f.List1),
+              (std::vector<std::string>{"target: 127.0.0.1", "opening connection",
+                                        "      data received: \xC3\xA9<j.    (4 bytes)",
+                                        "   error received: Connection reset by peer",
+                                        "   error received: 10054", "sockets closed"}));
+    EXPECT_TRUE(bed.clock.sets().empty());
+    EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
+}
+
+INSTANTIATE_TEST_SUITE_P(WithOrAfterTheBytes, Ntp1Reset, ::testing::Bool());
+
 TEST_F(Ntp1Test, AHostNameThatDoesNotResolveIsAnError) {
     NTP1& f = form();
     ASSERT_TRUE(logs(NTP1::kSynchronised));

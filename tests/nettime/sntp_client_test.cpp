@@ -15,6 +15,7 @@
 using namespace tolvane;
 using namespace tolvane::nettime;
 using namespace tolvane::platform;
+using tolvane::testing::answering;
 using tolvane::testing::pumpUntil;
 using tolvane::testing::show;
 using tolvane::testing::sntpReply;
@@ -62,8 +63,12 @@ class SntpClientTest : public ::testing::Test {
         return d;
     }
 
-    // Answers a request from the server's own address and port.
+    // Answers a request from the server's own address and port, echoing its transmit
+    // timestamp as a server does.
     void answer(const QNetworkDatagram& req, const QByteArray& bytes) {
+        answerAsIs(req, answering(req.data(), bytes));
+    }
+    void answerAsIs(const QNetworkDatagram& req, const QByteArray& bytes) {
         server.writeDatagram(bytes, req.senderAddress(), static_cast<quint16>(req.senderPort()));
     }
 
@@ -87,15 +92,25 @@ class SntpClientTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(SntpClientTest, SendsOneFortyEightByteRequest) {
-    client->Query();
-    EXPECT_TRUE(client->queryBlocked());
-    const QNetworkDatagram req = request();
-    QByteArray expected(48, '\0');
-    expected[0] = 0x1B;
-    EXPECT_EQ(req.data(), expected);
-    settle();
-    EXPECT_FALSE(server.hasPendingDatagrams()) << "one datagram per query";
+TEST_F(SntpClientTest, SendsOneFortyEightByteRequestWithARandomTransmitTimestamp) {
+    QByteArray transmits[2];
+    for (QByteArray& transmit : transmits) {
+        client->Query();
+        EXPECT_TRUE(client->queryBlocked());
+        const QNetworkDatagram req = request();
+        ASSERT_EQ(req.data().size(), 48);
+        QByteArray expected(40, '\0');
+        expected[0] = 0x1B;
+        EXPECT_EQ(req.data().left(40), expected);
+        transmit = req.data().mid(40);
+        EXPECT_NE(transmit, QByteArray(8, '\0'));
+        settle();
+        EXPECT_FALSE(server.hasPendingDatagrams()) << "one datagram per query";
+        answer(req, sntpReply(kExample));
+        ASSERT_TRUE(replyTaken());
+        loop.advance(4100);
+    }
+    EXPECT_NE(transmits[0], transmits[1]);
 }
 
 TEST_F(SntpClientTest, ASecondQueryIsRefusedWithError17) {
@@ -153,7 +168,7 @@ TEST_F(SntpClientTest, ADatagramFromAnotherPortIsDroppedAndTheWaitGoesOn) {
     const QNetworkDatagram req = request();
     QUdpSocket stranger;
     ASSERT_TRUE(stranger.bind(QHostAddress::LocalHost, 0));
-    stranger.writeDatagram(sntpReply(1234567890u), req.senderAddress(),
+    stranger.writeDatagram(answering(req.data(), sntpReply(1234567890u)), req.senderAddress(),
                            static_cast<quint16>(req.senderPort()));
     settle();
     EXPECT_TRUE(events.responses.empty());
@@ -169,7 +184,7 @@ TEST_F(SntpClientTest, ADatagramFromAnotherAddressIsDroppedEvenFromTheServersPor
     const QNetworkDatagram req = request();
     QUdpSocket impostor;  // 127.0.0.2, the server's port number
     ASSERT_TRUE(impostor.bind(QHostAddress("127.0.0.2"), server.localPort()));
-    impostor.writeDatagram(sntpReply(1234567890u), req.senderAddress(),
+    impostor.writeDatagram(answering(req.data(), sntpReply(1234567890u)), req.senderAddress(),
                            static_cast<quint16>(req.senderPort()));
     settle();
     EXPECT_TRUE(events.responses.empty());
@@ -186,17 +201,21 @@ struct SizeCase {
 
 class SntpReplySizes : public SntpClientTest, public ::testing::WithParamInterface<SizeCase> {};
 
-TEST_P(SntpReplySizes, EveryReplyEndsTheWaitAndOnlyOneWithATimeIsAResponse) {
+// A reply too short to carry a transmit time is no answer: the wait goes on.
+TEST_P(SntpReplySizes, OnlyAReplyWithATimeEndsTheWaitAndIsAResponse) {
     client->Query();
     answer(request(), sntpReply(kExample, 0x80000000u, static_cast<std::size_t>(GetParam().size)));
-    ASSERT_TRUE(replyTaken());
     if (GetParam().expected) {
+        ASSERT_TRUE(replyTaken());
         ASSERT_EQ(events.responses.size(), 1u);
         EXPECT_EQ(show(toCivil(events.responses[0].first)), GetParam().expected);
+        loop.advance(4100);
     } else {
+        settle();
+        EXPECT_TRUE(client->awaitingReply());
         EXPECT_TRUE(events.responses.empty());
+        loop.advance(SNTPClient::kReplyTimeoutMs);
     }
-    loop.advance(4100);
     EXPECT_EQ(events.unblockedAt.size(), 1u);
     EXPECT_FALSE(client->queryBlocked());
 }
@@ -207,6 +226,64 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SntpReplySizes,
                                            SizeCase{48, "2023-12-31 22:30:24.500"},
                                            SizeCase{60, "2023-12-31 22:30:24.500"}),
                          [](const auto& info) { return std::to_string(info.param.size); });
+
+// Replies from the server's address and port that a client must not believe: each is dropped
+// like a stranger's datagram, and the wait goes on to the good reply that follows.
+struct SntpBadReply {
+    const char* name;
+    void (*spoil)(QByteArray& reply);
+    nettime::SntpVerdict verdict;
+};
+
+class SntpBadReplies : public SntpClientTest, public ::testing::WithParamInterface<SntpBadReply> {};
+
+TEST_P(SntpBadReplies, AreDroppedAndTheWaitGoesOn) {
+    client->Query();
+    const QNetworkDatagram req = request();
+    QByteArray bad = answering(req.data(), sntpReply(1234567890u));
+    GetParam().spoil(bad);
+    std::uint64_t transmit = 0;
+    for (int i = 40; i < 48; ++i)
+        transmit = (transmit << 8) | static_cast<std::uint8_t>(req.data()[i]);
+    EXPECT_EQ(nettime::judgeSntpReply(transmit, reinterpret_cast<const std::uint8_t*>(bad.data()),
+                                      static_cast<std::size_t>(bad.size())),
+              GetParam().verdict);
+    answerAsIs(req, bad);
+    settle();
+    EXPECT_TRUE(events.responses.empty());
+    EXPECT_TRUE(client->awaitingReply());
+    EXPECT_TRUE(client->queryBlocked());
+    answer(req, sntpReply(kExample));
+    ASSERT_TRUE(replyTaken());
+    ASSERT_EQ(events.responses.size(), 1u);
+    EXPECT_EQ(show(toCivil(events.responses[0].first)), "2023-12-31 22:30:24.000");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, SntpBadReplies,
+    ::testing::Values(
+        SntpBadReply{"NoOriginate", [](QByteArray& r) { r.replace(24, 8, QByteArray(8, '\0')); },
+                     nettime::SntpVerdict::NotOurRequest},
+        SntpBadReply{"AnotherOriginate",
+                     [](QByteArray& r) { r[31] = static_cast<char>(r[31] ^ 1); },
+                     nettime::SntpVerdict::NotOurRequest},
+        SntpBadReply{"ClientMode", [](QByteArray& r) { r[0] = 0x1B; },
+                     nettime::SntpVerdict::NotServerMode},
+        SntpBadReply{"BroadcastMode", [](QByteArray& r) { r[0] = 0x1D; },
+                     nettime::SntpVerdict::NotServerMode},
+        SntpBadReply{"Unsynchronised", [](QByteArray& r) { r[0] = static_cast<char>(0xDC); },
+                     nettime::SntpVerdict::Unsynchronised},
+        SntpBadReply{"KissOfDeath",
+                     [](QByteArray& r) {
+                         r[1] = 0;
+                         r.replace(12, 4, "RATE");
+                     },
+                     nettime::SntpVerdict::BadStratum},
+        SntpBadReply{"Stratum16", [](QByteArray& r) { r[1] = 16; },
+                     nettime::SntpVerdict::BadStratum},
+        SntpBadReply{"NoTransmitTime", [](QByteArray& r) { r.replace(40, 8, QByteArray(8, '\0')); },
+                     nettime::SntpVerdict::NoTransmitTime}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SntpClientTest, AReplyAfterTheWrapIn2036ReadsAsALaterDate) {
     client->Query();

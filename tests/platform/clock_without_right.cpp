@@ -31,7 +31,7 @@ TEST(LinuxClockWithoutRight, EverySetIsRefusedWithTheKernelsReason) {
     EXPECT_EQ(utc.reason, "Operation not permitted");
 
     const CivilTime local = clock.nowLocal();
-    const ClockResult time = clock.setLocalTime(local.hour, local.minute, local.second);
+    const ClockResult time = clock.setLocalTime(local.hour, local.minute, local.second, 0, 0);
     EXPECT_FALSE(time.ok);
     EXPECT_EQ(time.reason, "Operation not permitted");
 

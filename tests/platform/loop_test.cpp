@@ -83,7 +83,7 @@ TEST(VirtualClock, RunsWithTheLoopAndRecordsSets) {
     CivilTime now = clock.nowUtc();
     EXPECT_EQ(now.second, 21);
     EXPECT_EQ(now.millisecond, 500);
-    ASSERT_TRUE(clock.setLocalTime(12, 20, 36).ok);
+    ASSERT_TRUE(clock.setLocalTime(12, 20, 36, 0, 0).ok);
     EXPECT_EQ(clock.nowLocal().hour, 12);
     EXPECT_EQ(clock.nowLocal().day, 14);
     clock.setAllowSet(false);

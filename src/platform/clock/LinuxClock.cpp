@@ -34,14 +34,14 @@ CivilTime LinuxClock::nowUtc() const {
     return utcCivilFromEpochMs(nowEpochMs());
 }
 
-ClockResult LinuxClock::setLocalTime(int hour, int minute, int second) {
-    const CivilTime t = withTimeOfDay(nowLocal(), hour, minute, second);
-    return setEpochMs(epochMsFromLocalCivil(t));
+ClockResult LinuxClock::setLocalTime(int hour, int minute, int second, int millisecond,
+                                     std::int32_t utcOffsetMinutes) {
+    return setEpochMs(epochMsForLocalTimeOfDay(nowEpochMs(), hour, minute, second, millisecond,
+                                               utcOffsetMinutes));
 }
 
 ClockResult LinuxClock::setLocalDate(int year, int month, int day) {
-    const CivilTime t = withDate(nowLocal(), year, month, day);
-    return setEpochMs(epochMsFromLocalCivil(t));
+    return setEpochMs(epochMsForLocalDate(nowEpochMs(), year, month, day));
 }
 
 ClockResult LinuxClock::setSystemTimeUtc(const CivilTime& utc) {

@@ -9,7 +9,8 @@ class LinuxClock : public PcClock {
   public:
     CivilTime nowLocal() const override;
     CivilTime nowUtc() const override;
-    ClockResult setLocalTime(int hour, int minute, int second) override;
+    ClockResult setLocalTime(int hour, int minute, int second, int millisecond,
+                             std::int32_t utcOffsetMinutes) override;
     ClockResult setLocalDate(int year, int month, int day) override;
     ClockResult setSystemTimeUtc(const CivilTime& utc) override;
     bool canSetTime() const override;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "core/CivilTime.h"
@@ -21,9 +22,12 @@ class PcClock {
     virtual CivilTime nowLocal() const = 0;
     virtual CivilTime nowUtc() const = 0;
 
-    // Sets the local time of day; the local date stays as it is.
-    virtual ClockResult setLocalTime(int hour, int minute, int second) = 0;
-    // Sets the local date; the local time of day stays as it is.
+    // Sets the local time of day; the local date stays as it is. The time is read at
+    // utcOffsetMinutes east of UTC, the offset the caller worked it out with: in the hour that
+    // repeats when the clocks go back a local time alone names two instants.
+    virtual ClockResult setLocalTime(int hour, int minute, int second, int millisecond,
+                                     std::int32_t utcOffsetMinutes) = 0;
+    // Sets the local date; the local time of day stays as it is, at the offset in force now.
     virtual ClockResult setLocalDate(int year, int month, int day) = 0;
     // Sets the system time from a UTC date and time.
     virtual ClockResult setSystemTimeUtc(const CivilTime& utc) = 0;

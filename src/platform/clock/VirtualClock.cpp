@@ -28,20 +28,22 @@ CivilTime VirtualClock::nowUtc() const {
 }
 
 ClockResult VirtualClock::apply(SetKind kind, const CivilTime& asked, std::int64_t newEpochMs) {
-    sets_.push_back(SetRecord{kind, asked, loop_.monotonicMs(), allowSet_});
+    sets_.push_back(SetRecord{kind, asked, newEpochMs, loop_.monotonicMs(), allowSet_});
     if (!allowSet_) return ClockResult::failure("Operation not permitted");
     setEpochMs(newEpochMs);
     return ClockResult::success();
 }
 
-ClockResult VirtualClock::setLocalTime(int hour, int minute, int second) {
-    const CivilTime t = withTimeOfDay(nowLocal(), hour, minute, second);
-    return apply(SetKind::LocalTime, t, epochMsFromLocalCivil(t));
+ClockResult VirtualClock::setLocalTime(int hour, int minute, int second, int millisecond,
+                                       std::int32_t utcOffsetMinutes) {
+    const std::int64_t to =
+        epochMsForLocalTimeOfDay(epochMs(), hour, minute, second, millisecond, utcOffsetMinutes);
+    return apply(SetKind::LocalTime, civilAtOffset(to, utcOffsetMinutes), to);
 }
 
 ClockResult VirtualClock::setLocalDate(int year, int month, int day) {
-    const CivilTime t = withDate(nowLocal(), year, month, day);
-    return apply(SetKind::LocalDate, t, epochMsFromLocalCivil(t));
+    const std::int64_t to = epochMsForLocalDate(epochMs(), year, month, day);
+    return apply(SetKind::LocalDate, civilAtOffset(to, utcOffsetMinutesAt(epochMs())), to);
 }
 
 ClockResult VirtualClock::setSystemTimeUtc(const CivilTime& utc) {

@@ -15,7 +15,8 @@ class VirtualClock : public PcClock {
     enum class SetKind { LocalTime, LocalDate, SystemTimeUtc };
     struct SetRecord {
         SetKind kind;
-        CivilTime value;  // what was asked (time fields for LocalTime, date for LocalDate)
+        CivilTime value;         // what was asked (time fields for LocalTime, date for LocalDate)
+        std::int64_t toEpochMs;  // the instant the set asked for
         std::int64_t atLoopMs;
         bool accepted;
     };
@@ -25,7 +26,8 @@ class VirtualClock : public PcClock {
 
     CivilTime nowLocal() const override;
     CivilTime nowUtc() const override;
-    ClockResult setLocalTime(int hour, int minute, int second) override;
+    ClockResult setLocalTime(int hour, int minute, int second, int millisecond,
+                             std::int32_t utcOffsetMinutes) override;
     ClockResult setLocalDate(int year, int month, int day) override;
     ClockResult setSystemTimeUtc(const CivilTime& utc) override;
     bool canSetTime() const override { return allowSet_; }

@@ -56,6 +56,34 @@ std::int64_t epochMsFromLocalCivil(const CivilTime& local) {
     return static_cast<std::int64_t>(mktime(&tm)) * 1000 + local.millisecond;
 }
 
+std::int32_t utcOffsetMinutesAt(std::int64_t epochMs) {
+    tzset();
+    const std::time_t t = static_cast<std::time_t>(floorDiv(epochMs, 1000));
+    std::tm tm{};
+    if (!localtime_r(&t, &tm)) return 0;
+    return static_cast<std::int32_t>(tm.tm_gmtoff / 60);
+}
+
+CivilTime civilAtOffset(std::int64_t epochMs, std::int32_t utcOffsetMinutes) {
+    return utcCivilFromEpochMs(epochMs + std::int64_t{utcOffsetMinutes} * 60'000);
+}
+
+std::int64_t epochMsFromLocalCivil(const CivilTime& local, std::int32_t utcOffsetMinutes) {
+    return epochMsFromUtcCivil(local) - std::int64_t{utcOffsetMinutes} * 60'000;
+}
+
+std::int64_t epochMsForLocalTimeOfDay(std::int64_t nowMs, int hour, int minute, int second,
+                                      int millisecond, std::int32_t utcOffsetMinutes) {
+    CivilTime t = withTimeOfDay(civilAtOffset(nowMs, utcOffsetMinutes), hour, minute, second);
+    t.millisecond = millisecond;
+    return epochMsFromLocalCivil(t, utcOffsetMinutes);
+}
+
+std::int64_t epochMsForLocalDate(std::int64_t nowMs, int year, int month, int day) {
+    const std::int32_t offset = utcOffsetMinutesAt(nowMs);
+    return epochMsFromLocalCivil(withDate(civilAtOffset(nowMs, offset), year, month, day), offset);
+}
+
 CivilTime withTimeOfDay(CivilTime t, int hour, int minute, int second) {
     t.hour = hour;
     t.minute = minute;

@@ -11,7 +11,8 @@ namespace tolvane::platform {
 // the socket control's own numbering, which the windows print ("Winsock error 10061"):
 //   10013 access denied            10036 operation in progress    10040 datagram too large
 //   10045 operation not supported  10048 address in use           10049 address not available
-//   10050 network down             10053 connection aborted       10055 no buffer space
+//   10050 network down             10053 connection aborted       10054 connection reset
+//   10055 no buffer space
 //   10060 timed out                10061 connection refused       11001 host not found
 //   10000 any other failure
 // Every number is above 0. The description is the operating system's own text.
@@ -30,6 +31,7 @@ inline constexpr int kAddressInUse = 10048;
 inline constexpr int kAddressNotAvailable = 10049;
 inline constexpr int kNetworkDown = 10050;
 inline constexpr int kConnectionAborted = 10053;
+inline constexpr int kConnectionReset = 10054;
 inline constexpr int kNoBufferSpace = 10055;
 inline constexpr int kTimedOut = 10060;
 inline constexpr int kConnectionRefused = 10061;
@@ -96,8 +98,10 @@ class UdpSocket {
 };
 
 // A TCP client socket. Events: connected, data arrival (the bytes as they came), the peer's
-// close of the connection, and errors (a refused connection, a name that does not resolve,
-// an unreachable host). A failed connect reports one error and leaves the socket closed.
+// orderly close of the connection, and errors (a refused connection, a name that does not
+// resolve, an unreachable host, a connection reset by the peer). A failed connect reports one
+// error and leaves the socket closed. A reset is an error (kConnectionReset), not a close:
+// what arrived before it is delivered, but the peer never said it was complete.
 //
 // The socket may be destroyed or closed from inside any of its own handlers.
 class TcpSocket {

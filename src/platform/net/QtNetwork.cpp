@@ -1,5 +1,11 @@
 #include "platform/net/QtNetwork.h"
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QHostInfo>
 #include <QNetworkDatagram>
@@ -228,6 +234,7 @@ class QtTcpSocket final : public TcpSocket {
   public:
     QtTcpSocket() : sock_(new QTcpSocket) {
         QObject::connect(sock_, &QTcpSocket::connected, sock_, [this] {
+            keepDescriptor();
             HandlerFrame frame(life_);
             if (connectedHandler_) connectedHandler_();
         });
@@ -238,6 +245,7 @@ class QtTcpSocket final : public TcpSocket {
     }
     ~QtTcpSocket() override {
         life_->dead = true;
+        dropDescriptor();
         disposeSocket(sock_, life_->depth > 0);
     }
 
@@ -254,6 +262,7 @@ class QtTcpSocket final : public TcpSocket {
     }
 
     void close() override {
+        dropDescriptor();
         if (sock_->state() == QAbstractSocket::UnconnectedState) return;
         closingByUs_ = true;
         sock_->abort();
@@ -274,22 +283,59 @@ class QtTcpSocket final : public TcpSocket {
 
     void peerClosed() {
         if (closingByUs_) return;
+        const bool reset = wasReset();
+        dropDescriptor();
         // Whatever the peer sent before it closed is delivered first.
         if (!deliverData()) return;
         HandlerFrame frame(life_);
-        if (closedHandler_) closedHandler_();
+        if (reset) {
+            if (errorHandler_)
+                errorHandler_(NetError{net_error::kConnectionReset, "Connection reset by peer"});
+        } else if (closedHandler_) {
+            closedHandler_();
+        }
+    }
+
+    // Qt reads a reset (ECONNRESET) as the end of the stream, the same RemoteHostClosedError
+    // and disconnected signal as an orderly close, and closes its descriptor before it tells
+    // anyone. A duplicate of the descriptor keeps the connection for a look afterwards: after
+    // the peer's FIN it waits in CLOSE_WAIT for our close, after a reset it is CLOSED.
+    void keepDescriptor() {
+        dropDescriptor();
+        const qintptr fd = sock_->socketDescriptor();
+        if (fd >= 0) keptFd_ = ::fcntl(static_cast<int>(fd), F_DUPFD_CLOEXEC, 0);
+    }
+    void dropDescriptor() {
+        if (keptFd_ >= 0) ::close(keptFd_);
+        keptFd_ = -1;
+    }
+    bool wasReset() const {
+        if (keptFd_ < 0) return false;
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        if (::getsockopt(keptFd_, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return false;
+        return info.tcpi_state == TCP_CLOSE;
     }
 
     void socketError(QAbstractSocket::SocketError e) {
-        // The peer's orderly close is the closed event, not an error.
-        if (e == QAbstractSocket::RemoteHostClosedError || closingByUs_) return;
+        if (closingByUs_) return;
         HandlerFrame frame(life_);
+        if (e == QAbstractSocket::RemoteHostClosedError) {
+            // On an open connection the peer's close, orderly or not, is told apart when the
+            // disconnected signal follows. One that ends the connection before it was ever
+            // seen open can only be a reset.
+            if (keptFd_ >= 0 || sock_->state() == QAbstractSocket::ConnectedState) return;
+            if (errorHandler_)
+                errorHandler_(NetError{net_error::kConnectionReset, "Connection reset by peer"});
+            return;
+        }
         if (errorHandler_) errorHandler_(netError(e, sock_->errorString()));
     }
 
     QTcpSocket* sock_;
     std::shared_ptr<Life> life_ = std::make_shared<Life>();
     bool closingByUs_ = false;
+    int keptFd_ = -1;  // a duplicate of the connected descriptor, -1 when none
 };
 
 }  // namespace
