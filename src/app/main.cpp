@@ -18,6 +18,7 @@
 #include "platform/regional/RegionalFormats.h"
 #include "platform/serial/LinuxSerialPorts.h"
 #include "platform/settings/IniStore.h"
+#include "platform/sound/SoundOutput.h"
 #include "platform/timezone/TimeZoneService.h"
 #include "platform/ui/Ui.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     platform::QtDesktop desktop;
     platform::Diagnostics diagnostics(loop, std::cerr);
     platform::LinuxTextFiles files;
+    platform::PulseSoundOutput sound;
 
     platform::Services services;
     services.loop = &loop;
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
     services.desktop = &desktop;
     services.diagnostics = &diagnostics;
     services.files = &files;
+    services.sound = &sound;
 
     ui::Forms forms(services);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -17,6 +17,7 @@ class PowerStatus;
 class Desktop;
 class Diagnostics;
 class TextFiles;
+class SoundOutput;
 
 struct Services {
     EventLoop* loop = nullptr;
@@ -31,7 +32,8 @@ struct Services {
     PowerStatus* power = nullptr;
     Desktop* desktop = nullptr;
     Diagnostics* diagnostics = nullptr;
-    TextFiles* files = nullptr;  // text files appended to (the sync log)
+    TextFiles* files = nullptr;    // text files appended to (the sync log)
+    SoundOutput* sound = nullptr;  // wave output (the chimes)
 };
 
 }  // namespace tolvane::platform
