@@ -1,6 +1,9 @@
 #include "chimes/HandDrawing.h"
 
 #include <cfenv>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <map>
 #include <memory>
@@ -122,6 +125,14 @@ const std::vector<PolarPoint>& polarTable(int n) {
     return *slot;
 }
 
+inline long roundNearest(double v) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_si32(_mm_set_sd(v));  // one instruction, where lrint is a library call
+#else
+    return std::lrint(v);
+#endif
+}
+
 // round(r cos(phi)) and round(r sin(phi)) for phi = the single-precision alpha - theta, from
 // the angle-addition estimate. The estimate is within 2e-4 of the exact product (the
 // single-precision angle is the only difference that matters: half a unit in its last place,
@@ -130,8 +141,8 @@ const std::vector<PolarPoint>& polarTable(int n) {
 inline void fastOffsets(const PolarPoint& p, float theta, double ct, double st, int& d, int& e) {
     const double dEst = p.r * (p.cosA * ct + p.sinA * st);
     const double eEst = p.r * (p.sinA * ct - p.cosA * st);
-    // lrint rounds in the current mode (to nearest); away from a half any mode agrees.
-    const long dr = std::lrint(dEst), er = std::lrint(eEst);
+    // Rounded in the current mode (to nearest); away from a half every rounding agrees.
+    const long dr = roundNearest(dEst), er = roundNearest(eEst);
     if (std::fabs(dEst - double(dr)) > 0.499 || std::fabs(eEst - double(er)) > 0.499) {
         exactOffsets(p.r, p.alpha, theta, d, e);
         return;
