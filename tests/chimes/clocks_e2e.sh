@@ -57,13 +57,17 @@ done
 opened=$(date -u +%s)
 
 # Wait for a second 24 after the window opened, then for a moment safely inside a minute.
+# While a chime or strike sounds the program repaints nothing, so minutes 59, 0 and 1 (the
+# full-hour chime and up to 71.5 s of strokes) are skipped; the quarter chimes end before
+# second 24 of the following minute.
 while :; do
     now=$(date -u +%s)
-    s=$((now % 60))
-    if [ $((now - opened)) -gt $(((24 - opened % 60 + 60) % 60 + 2)) ] && [ "$s" -ge 27 ] && [ "$s" -le 50 ]; then
+    s=$((now % 60)) m=$(((now / 60) % 60))
+    if [ $((now - opened)) -gt $(((24 - opened % 60 + 60) % 60 + 2)) ] && [ "$s" -ge 27 ] &&
+        [ "$s" -le 50 ] && [ "$m" -ne 59 ] && [ "$m" -ne 0 ] && [ "$m" -ne 1 ]; then
         break
     fi
-    [ $((now - opened)) -lt 130 ] || fail "no moment to look at the hands"
+    [ $((now - opened)) -lt 330 ] || fail "no moment to look at the hands"
     sleep 0.5
 done
 # Without a window manager the minimised hub stays on the screen: bring the clock to the front.
