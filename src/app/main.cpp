@@ -22,6 +22,7 @@
 #include "platform/regional/RegionalFormats.h"
 #include "platform/serial/LinuxSerialPorts.h"
 #include "platform/settings/IniStore.h"
+#include "platform/sound/SoundOutput.h"
 #include "platform/timezone/TimeZoneService.h"
 #include "platform/ui/Ui.h"
 #include "platform/web/WebEngine.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     platform::LinuxTextFiles files;
     platform::QtWebEngine web;
     platform::QtMedia media;
+    platform::PulseSoundOutput sound;
 
     platform::Services services;
     services.loop = &loop;
@@ -99,6 +101,7 @@ int main(int argc, char** argv) {
     services.files = &files;
     services.web = &web;
     services.media = &media;
+    services.sound = &sound;
 
     FlushDeferredDeletes flush;
     ui::Forms forms(services);

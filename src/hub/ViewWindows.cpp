@@ -1,5 +1,7 @@
 #include "hub/ViewWindows.h"
 
+#include "chimes/Tolvane.h"
+#include "chimes/TolvanePro.h"
 #include "platform/ui/Forms.h"
 #include "views/Form10.h"
 #include "views/Form2.h"
@@ -22,6 +24,12 @@ void fill(ViewWindowTable& t) {
                             [](ui::Forms& f) { f.unload<ui::Form2>(); }};
     t[ViewWindow::Form4] = {[](ui::Forms& f) { f.show<ui::Form4>(); },
                             [](ui::Forms& f) { f.unload<ui::Form4>(); }};
+    t[ViewWindow::Tolvane] = {[](ui::Forms& f) { f.show<ui::Tolvane>(); },
+                              [](ui::Forms& f) { f.unload<ui::Tolvane>(); }};
+    t[ViewWindow::TolvanePro] = {[](ui::Forms& f) { f.show<ui::TolvanePro>(); },
+                                 [](ui::Forms& f) { f.unload<ui::TolvanePro>(); }};
+    t[ViewWindow::TolvanePro2] = {[](ui::Forms& f) { f.show<ui::TolvanePro2>(); },
+                                  [](ui::Forms& f) { f.unload<ui::TolvanePro2>(); }};
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ class Diagnostics;
 class TextFiles;
 class WebEngine;
 class Media;
+class SoundOutput;
 
 struct Services {
     EventLoop* loop = nullptr;
@@ -33,9 +34,10 @@ struct Services {
     PowerStatus* power = nullptr;
     Desktop* desktop = nullptr;
     Diagnostics* diagnostics = nullptr;
-    TextFiles* files = nullptr;  // text files appended to (the sync log)
-    WebEngine* web = nullptr;    // the browser engine of the browser control
-    Media* media = nullptr;      // media players (radio streams, sound and video files)
+    TextFiles* files = nullptr;    // text files appended to (the sync log)
+    WebEngine* web = nullptr;      // the browser engine of the browser control
+    Media* media = nullptr;        // media players (radio streams, sound and video files)
+    SoundOutput* sound = nullptr;  // wave output (the chimes)
 };
 
 }  // namespace tolvane::platform
