@@ -70,6 +70,33 @@ TEST_F(Form7Test, ACountWrittenWithALeadingZeroLeavesItsOwnBeamAndDotAsTheyWere)
     EXPECT_EQ(dots(f), "#######....");
 }
 
+TEST_F(Form7Test, TextsThatAreNotPlainNumbersCountByTheirLeadingNumber) {
+    auto& f = open();
+    // `held`: the beam or dot whose number the text reaches without being written as that
+    // number; it keeps what the tick before showed (0 for none).
+    struct Case {
+        const char* text;
+        int lit;   // lit for sure: 1 to lit
+        int held;  // kept as it was
+    };
+    const Case cases[] = {
+        {" 7", 6, 7},    {"7 sats", 6, 7}, {"07", 6, 7},     {"7.5", 7, 0},
+        {"7.0", 6, 7},   {"+3", 2, 3},     {"-3", 0, 0},     {"1e1", 9, 10},
+        {"&HB", 10, 11}, {"x7", 0, 0},     {"12abc", 11, 0}, {"0", 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (const bool before : {true, false}) {
+            tick(before ? "11" : "0", before ? "11" : "0");
+            tick(c.text, c.text);
+            std::string expected = lit(c.lit);
+            if (c.held) expected[static_cast<std::size_t>(c.held - 1)] = before ? '#' : '.';
+            EXPECT_EQ(beams(f), expected) << "\"" << c.text << "\" after " << (before ? 11 : 0);
+            EXPECT_EQ(dots(f), expected) << "\"" << c.text << "\" after " << (before ? 11 : 0);
+        }
+    }
+    EXPECT_FALSE(v.bed.forms.failed()) << v.bed.forms.fatalError();
+}
+
 TEST_F(Form7Test, EveryTickCopiesTheHubAndFlashesTheSync) {
     auto& f = open();
     v.hub.Text19 = "13:05:09";
