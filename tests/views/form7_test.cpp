@@ -121,6 +121,23 @@ TEST_F(Form7Test, EveryTickCopiesTheHubAndFlashesTheSync) {
     EXPECT_EQ(f.Label9.Caption(), "USING SATELLITE TIME DATA");
     EXPECT_TRUE(f.Label2.Visible());
     EXPECT_EQ(f.Label2.Caption(), "GPS Time Sync Now");
+    // The flash is two centred lines, as wide a margin left as right on each.
+    const QImage shot = f.snapshot();
+    const QRect box(f.Label2.Left() / 15, f.Label2.Top() / 15, f.Label2.Width() / 15,
+                    f.Label2.Height() / 15);
+    for (const QRect line : {QRect(box.left(), box.top(), box.width(), box.height() / 2),
+                             QRect(box.left(), box.top() + box.height() / 2, box.width(),
+                                   box.height() - box.height() / 2)}) {
+        int first = -1, last = -1;
+        for (int x = line.left(); x <= line.right(); ++x)
+            for (int y = line.top(); y <= line.bottom(); ++y)
+                if (qGreen(shot.pixel(x, y)) > 128 && qRed(shot.pixel(x, y)) < 64) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+        ASSERT_GE(first, 0) << "no text on a line of the flash";
+        EXPECT_NEAR(first - line.left(), line.right() - last, 3);
+    }
     v.hub.Label22Visible = false;
     v.bed.advance(1000);
     EXPECT_FALSE(f.Label2.Visible());
