@@ -93,7 +93,9 @@ Form7::Form7(FormContext& ctx) : Form(ctx, "Form7") {
     dataBox(Text24, 6120);
     dataBox(TextLon, 6480);
     label(Label2, 10920, 3840, 1290, 420, "GPS Time Sync Now", kGreen, plain, false);
+    // Too long for one line between its place and the window's edge: two centred lines.
     Label2.setWordWrap(true);
+    Label2.setAlignment(vbCenter);
     Label2.setVisible(false);
     Label4.setVisible(false);
     Label5.setVisible(false);

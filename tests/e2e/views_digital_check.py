@@ -5,7 +5,8 @@ receiver view (Form7), by colours and places alone.
   views_digital_check.py digits SHOT.ppm X Y        prints the six digits shown, "?" for none
   views_digital_check.py status SHOT.ppm X Y        prints the character count of the status
   views_digital_check.py notice SHOT.ppm X Y        prints yes when the rights notice shows
-  views_digital_check.py mode SHOT.ppm X Y          prints yes when the mode label has text
+  views_digital_check.py mode SHOT.ppm X Y          prints the mode label's text, "User Mode" or
+                                                    "Admin Mode", told apart by its width; "none"
 
 X, Y: the window's inner top-left corner on the screen. The shot is a binary PPM (P6)."""
 import sys
@@ -96,8 +97,13 @@ def main():
         # Label46, at 592, 40 inside the panel.
         print("yes" if shot.count(592, 40, 216, 44, YELLOW) > 20 else "no")
     elif what == "mode":
-        # Label41, at 80, 96 inside the panel.
-        print("yes" if shot.count(80, 96, 152, 22, GREEN) > 20 else "no")
+        # Label41, at 80, 96 inside the panel, 16 px bold sans: "User Mode" runs about 80 px,
+        # "Admin Mode" about 94.
+        right = shot.rightmost(80, 96, 152, 22, GREEN)
+        if right is None or shot.count(80, 96, 152, 22, GREEN) <= 20:
+            print("none")
+        else:
+            print("User Mode" if right - 80 < 87 else "Admin Mode")
 
 
 if __name__ == "__main__":

@@ -99,15 +99,16 @@ start 6
 form7=$(window "TOLVANE TIME SERVER V1.3 NTP Server & NMEA 0183 GPS position & time decoder.") \
     || fail "the GPS receiver view did not open"
 notice=no
-mode=no
+mode=none
 for _ in $(seq 12); do
     snap "$form7"
-    [ "$(python3 "$check" mode "$work/shot.ppm" "$X" "$Y")" = yes ] && mode=yes
+    mode=$(python3 "$check" mode "$work/shot.ppm" "$X" "$Y")
     [ "$(python3 "$check" notice "$work/shot.ppm" "$X" "$Y")" = yes ] && notice=yes
-    [ "$mode" = yes ] && [ "$notice" = yes ] && break
+    [ "$mode" = "User Mode" ] && [ "$notice" = yes ] && break
     sleep 0.35
 done
-[ "$mode" = yes ] || fail "the mode label is empty"
+echo "mode label: $mode"
+[ "$mode" = "User Mode" ] || fail "the mode label reads \"$mode\", not \"User Mode\", without the right to set the clock"
 [ "$notice" = yes ] || fail "the rights notice does not show without the right to set the clock"
 kill "$app"; wait "$app" 2>/dev/null || true
 grep -q "Run-time error" "$work/stderr.txt" && fail "$(grep 'Run-time error' "$work/stderr.txt")"

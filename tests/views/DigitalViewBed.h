@@ -13,9 +13,11 @@
 #include "platform/component/ComponentRegistry.h"
 #include "platform/regional/RegionalFormats.h"
 #include "platform/timezone/TimeZoneService.h"
+#include "segment/SevenSegmentApi.h"
 #include "support/FormTestBed.h"
 #include "support/ScopedTz.h"
 #include "views/HubFields.h"
+#include "views/SevenSegmentDigit.h"
 
 namespace tolvane::viewstest {
 
@@ -61,6 +63,17 @@ class DigitalViewBed {
     platform::LinuxTimeZones zones;
     views::HubFields hub;
 };
+
+// A property of a placed digit as the control itself reports it, late-bound (a colour or a
+// 16-bit number, widened).
+inline std::int32_t digitProperty(views::SevenSegmentDigit& d, platform::component::DispId id) {
+    platform::component::Variant v;
+    platform::component::ErrorInfo error;
+    EXPECT_EQ(d.host().Get(id, &v, &error), platform::component::result::kOk) << error.description;
+    std::int32_t out = -1;
+    EXPECT_EQ(v.toInt32(&out), platform::component::result::kOk);
+    return out;
+}
 
 // The number of pixels of one colour (0xRRGGBB) within r.
 inline int countPixels(const QImage& img, const QRect& r, QRgb rgb) {

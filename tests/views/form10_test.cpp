@@ -123,6 +123,82 @@ TEST_F(Form10Test, TheWindowLooksAsDesignedWithGreenDigits) {
     EXPECT_LT(countPixels(f.snapshot(), hourTens, 0x00FF00), eight / 2);  // a 1: two segments
 }
 
+TEST_F(Form10Test, EveryLabelAndDigitSitsAtItsPlaceInItsFont) {
+    auto& f = v.bed.forms.show<ui::Form10>();
+    struct Text {
+        ui::Label* label;
+        int left, top, width, height;
+        const char* font;
+        double points;
+        bool bold;
+        const char* caption;
+    };
+    const char* courier = "Courier New";
+    const char* sans = "MS Sans Serif";
+    const Text texts[] = {
+        {&f.Label8, 720, 120, 6495, 615, courier, 20.25, true, "Satellites in Use"},
+        {&f.Label9, 7680, 120, 7215, 615, courier, 20.25, true, "Satellites in View"},
+        {&f.Label10, 720, 720, 2295, 615, courier, 20.25, true, "Latitude:"},
+        {&f.Label12, 3000, 720, 4215, 615, courier, 20.25, true, ""},
+        {&f.Label11, 7680, 720, 2775, 615, courier, 20.25, true, "Longtitude:"},
+        {&f.Label13, 10440, 720, 4455, 615, courier, 20.25, true, ""},
+        {&f.Label4, 720, 1320, 6735, 735, courier, 27.75, true, ""},
+        {&f.Label5, 7680, 1320, 7215, 735, courier, 27.75, true, ""},
+        {&f.Label3, 13080, 3240, 1815, 855, sans, 24, false, ""},
+        {&f.Label16, 720, 4200, 12255, 615, courier, 20.25, true, ""},
+        {&f.Label14, 9030, 4800, 5025, 615, sans, 12, false, ""},
+        {&f.Label17, 8670, 7935, 5025, 615, sans, 12, false, ""},
+        {&f.Label1, 720, 8640, 12735, 975, courier, 27.75, true, ""},
+        {&f.Label6, 1320, 9960, 7575, 615, courier, 9.75, true, ""},
+        {&f.Label7, 720, 10920, 13455, 495, courier, 8.25, true, ""},
+    };
+    for (const Text& t : texts) {
+        const ui::Label& l = *t.label;
+        EXPECT_EQ((std::array<int, 4>{l.Left(), l.Top(), l.Width(), l.Height()}),
+                  (std::array<int, 4>{t.left, t.top, t.width, t.height}))
+            << l.Name();
+        EXPECT_EQ(l.FontName(), t.font) << l.Name();
+        EXPECT_EQ(l.FontSize(), t.points) << l.Name();
+        EXPECT_EQ(l.FontBold(), t.bold) << l.Name();
+        EXPECT_EQ(l.ForeColor(), 0x0000FF00u) << l.Name();
+        EXPECT_EQ(l.Caption(), t.caption) << l.Name();
+    }
+    struct Digit {
+        views::SevenSegmentDigit* digit;
+        int left, top, width, height;
+    };
+    for (const Digit d : {Digit{&f.SevenSegment1, 720, 4920, 1725, 2760},
+                          Digit{&f.SevenSegment2, 2640, 4920, 1725, 2760},
+                          Digit{&f.SevenSegment3, 5280, 4920, 1725, 2760},
+                          Digit{&f.SevenSegment4, 7080, 4920, 1725, 2760},
+                          Digit{&f.SevenSegment5, 10200, 6120, 1125, 1560},
+                          Digit{&f.SevenSegment6, 11760, 6120, 1125, 1560}}) {
+        auto& c = *d.digit;
+        EXPECT_EQ((std::array<int, 4>{c.Left(), c.Top(), c.Width(), c.Height()}),
+                  (std::array<int, 4>{d.left, d.top, d.width, d.height}))
+            << c.Name();
+        // What the window saved for each digit, as the control loaded it.
+        namespace id = lumivex::dispid;
+        const bool big = d.width == 1725;
+        EXPECT_EQ(digitProperty(c, id::kSegmentOnColor), 0x00FF00) << c.Name();
+        EXPECT_EQ(digitProperty(c, id::kSegmentOffColor), 0) << c.Name();
+        EXPECT_EQ(digitProperty(c, id::kBackColor), 0) << c.Name();
+        EXPECT_EQ(digitProperty(c, id::kSegmentWidth), big ? 16 : 12) << c.Name();
+        EXPECT_EQ(digitProperty(c, id::kBorderWidth), big ? 220 : 80) << c.Name();
+        EXPECT_EQ(digitProperty(c, id::kSegmentSeparation), 215) << c.Name();
+    }
+    EXPECT_EQ(
+        (std::array<int, 4>{f.Shape1.Left(), f.Shape1.Top(), f.Shape2.Left(), f.Shape2.Top()}),
+        (std::array<int, 4>{4680, 5760, 4680, 6600}));
+    EXPECT_EQ(f.Shape1.FillColor(), 0x0000C000u);
+    EXPECT_EQ((std::array<int, 4>{f.Command1.Left(), f.Command1.Top(), f.Command1.Width(),
+                                  f.Command1.Height()}),
+              (std::array<int, 4>{14085, 8175, 555, 375}));
+    EXPECT_EQ(f.Command1.BackColor(), 0x00008080u);
+    EXPECT_EQ(f.Timer1.Interval(), 500);
+    EXPECT_TRUE(f.Timer1.Enabled());
+}
+
 TEST_F(Form10Test, ExitUnloadsAndTheNextOpeningStartsFromTheDesign) {
     v.at(13, 5, 9);
     auto& f = v.bed.forms.show<ui::Form10>();

@@ -70,6 +70,33 @@ TEST_F(Form7Test, ACountWrittenWithALeadingZeroLeavesItsOwnBeamAndDotAsTheyWere)
     EXPECT_EQ(dots(f), "#######....");
 }
 
+TEST_F(Form7Test, TextsThatAreNotPlainNumbersCountByTheirLeadingNumber) {
+    auto& f = open();
+    // `held`: the beam or dot whose number the text reaches without being written as that
+    // number; it keeps what the tick before showed (0 for none).
+    struct Case {
+        const char* text;
+        int lit;   // lit for sure: 1 to lit
+        int held;  // kept as it was
+    };
+    const Case cases[] = {
+        {" 7", 6, 7},    {"7 sats", 6, 7}, {"07", 6, 7},     {"7.5", 7, 0},
+        {"7.0", 6, 7},   {"+3", 2, 3},     {"-3", 0, 0},     {"1e1", 9, 10},
+        {"&HB", 10, 11}, {"x7", 0, 0},     {"12abc", 11, 0}, {"0", 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (const bool before : {true, false}) {
+            tick(before ? "11" : "0", before ? "11" : "0");
+            tick(c.text, c.text);
+            std::string expected = lit(c.lit);
+            if (c.held) expected[static_cast<std::size_t>(c.held - 1)] = before ? '#' : '.';
+            EXPECT_EQ(beams(f), expected) << "\"" << c.text << "\" after " << (before ? 11 : 0);
+            EXPECT_EQ(dots(f), expected) << "\"" << c.text << "\" after " << (before ? 11 : 0);
+        }
+    }
+    EXPECT_FALSE(v.bed.forms.failed()) << v.bed.forms.fatalError();
+}
+
 TEST_F(Form7Test, EveryTickCopiesTheHubAndFlashesTheSync) {
     auto& f = open();
     v.hub.Text19 = "13:05:09";
@@ -94,6 +121,23 @@ TEST_F(Form7Test, EveryTickCopiesTheHubAndFlashesTheSync) {
     EXPECT_EQ(f.Label9.Caption(), "USING SATELLITE TIME DATA");
     EXPECT_TRUE(f.Label2.Visible());
     EXPECT_EQ(f.Label2.Caption(), "GPS Time Sync Now");
+    // The flash is two centred lines, as wide a margin left as right on each.
+    const QImage shot = f.snapshot();
+    const QRect box(f.Label2.Left() / 15, f.Label2.Top() / 15, f.Label2.Width() / 15,
+                    f.Label2.Height() / 15);
+    for (const QRect line : {QRect(box.left(), box.top(), box.width(), box.height() / 2),
+                             QRect(box.left(), box.top() + box.height() / 2, box.width(),
+                                   box.height() - box.height() / 2)}) {
+        int first = -1, last = -1;
+        for (int x = line.left(); x <= line.right(); ++x)
+            for (int y = line.top(); y <= line.bottom(); ++y)
+                if (qGreen(shot.pixel(x, y)) > 128 && qRed(shot.pixel(x, y)) < 64) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+        ASSERT_GE(first, 0) << "no text on a line of the flash";
+        EXPECT_NEAR(first - line.left(), line.right() - last, 3);
+    }
     v.hub.Label22Visible = false;
     v.bed.advance(1000);
     EXPECT_FALSE(f.Label2.Visible());

@@ -94,6 +94,31 @@ TEST_F(Form8Test, TheWindowAndItsLampsLookAsDesigned) {
         EXPECT_EQ(f.dot(d.k).Picture().widthPx(), 17) << d.k;
         EXPECT_EQ(f.dot(d.k).Picture().heightPx(), 23) << d.k;
     }
+    // The six digits as saved with the window: red on black, segment width 10, and the
+    // control's own defaults for the rest.
+    for (views::SevenSegmentDigit* d : {&f.SevenSegment1, &f.SevenSegment2, &f.SevenSegment3,
+                                        &f.SevenSegment4, &f.SevenSegment5, &f.SevenSegment6}) {
+        namespace id = lumivex::dispid;
+        EXPECT_EQ(digitProperty(*d, id::kSegmentOnColor), 0x0000FF) << d->Name();
+        EXPECT_EQ(digitProperty(*d, id::kSegmentOffColor), 0) << d->Name();
+        EXPECT_EQ(digitProperty(*d, id::kBackColor), 0) << d->Name();
+        EXPECT_EQ(digitProperty(*d, id::kSegmentWidth), 10) << d->Name();
+    }
+    struct Place {
+        views::SevenSegmentDigit* digit;
+        int left, top, width, height;
+    };
+    for (const Place p : {Place{&f.SevenSegment1, 1800, 3120, 1695, 2415},
+                          Place{&f.SevenSegment2, 3600, 3120, 1575, 2415},
+                          Place{&f.SevenSegment3, 5280, 3120, 1575, 2415},
+                          Place{&f.SevenSegment4, 6960, 3120, 1575, 2415},
+                          Place{&f.SevenSegment5, 4080, 5760, 975, 1575},
+                          Place{&f.SevenSegment6, 5400, 5760, 975, 1575}}) {
+        const auto& d = *p.digit;
+        EXPECT_EQ((std::vector<int>{d.Left(), d.Top(), d.Width(), d.Height()}),
+                  (std::vector<int>{p.left, p.top, p.width, p.height}))
+            << d.Name();
+    }
     // The digits are red: an 8 in the hour tens lights red pixels.
     v.at(8, 0, 0);
     v.bed.advance(500);

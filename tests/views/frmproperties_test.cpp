@@ -111,6 +111,24 @@ TEST_F(FrmPropertiesTest, OkWithTheSamePortRewritesTheSettingsAndStoresTheFourKe
     EXPECT_TRUE(h.bed.messages.shown().empty());
 }
 
+TEST_F(FrmPropertiesTest, WhatOkStoredShowsAgainAtTheNextOpeningAndOkKeepsIt) {
+    // The control gives its settings back with the parity letter in capitals ("19200,O,7,1.5"):
+    // the dialog still finds the parity, so a second OK does not stumble on an empty one.
+    ASSERT_TRUE(comm().setSettings("19200,o,7,1.5").ok());
+    ASSERT_TRUE(comm().setCommPort(5).ok());
+    for (int round = 0; round < 3; ++round) {
+        auto& d = open();
+        EXPECT_EQ(d.cboParity.Text(), "Odd") << round;
+        EXPECT_EQ(d.cboStopBits.Text(), "1.5") << round;
+        d.cmdOK.Click();
+        h.advance(1);
+        EXPECT_FALSE(h.bed.forms.isLoaded<ui::frmProperties>()) << round;
+        EXPECT_EQ(stored("Settings"), "19200,O,7,1.5") << round;
+        EXPECT_EQ(stored("CommPort"), "5") << round;
+    }
+    EXPECT_TRUE(h.bed.messages.shown().empty());
+}
+
 TEST_F(FrmPropertiesTest, OkWithAnotherPortWhileOpenClosesRenumbersAndReopens) {
     ASSERT_TRUE(comm().setCommPort(3).ok());
     ASSERT_TRUE(comm().open().ok());

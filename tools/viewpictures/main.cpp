@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -22,22 +23,43 @@ constexpr double kPi = 3.14159265358979323846;
 
 // ---------------------------------------------------------------- seven-segment background
 
+// The window is wider and taller than its picture, and whatever the picture shows at its right
+// and bottom edges would end there in a hard line: everything fades to black before them.
+void fadeToBlackAtRightAndBottom(QImage& img, int width) {
+    const auto ramp = [width](int distance) {
+        const double t = std::clamp(distance / static_cast<double>(width), 0.0, 1.0);
+        return t * t * (3 - 2 * t);
+    };
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const double fy = ramp(img.height() - 1 - y);
+        for (int x = 0; x < img.width(); ++x) {
+            const double f = fy * ramp(img.width() - 1 - x);
+            if (f >= 1) continue;
+            const QRgb c = line[x];
+            line[x] = qRgb(static_cast<int>(qRed(c) * f), static_cast<int>(qGreen(c) * f),
+                           static_cast<int>(qBlue(c) * f));
+        }
+    }
+}
+
 // Black, with a green wire-frame Earth rising out of the lower right corner, an orbit and a
-// satellite: dim enough that the green digits and texts stay the brightest things.
+// satellite: dim enough that the green digits and texts stay the brightest things. The glow
+// keeps clear of the seconds, whose digits paint their own black boxes.
 QImage clockBackground() {
     QImage img(1024, 768, QImage::Format_RGB32);
     img.fill(Qt::black);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c(930, 745);
-    const double r = 230;
-    QRadialGradient glow(c, r * 1.35);
+    const QPointF c(930, 760);
+    const double r = 190;
+    QRadialGradient glow(c, r * 1.3);
     glow.setColorAt(0.0, QColor(0, 60, 20));
     glow.setColorAt(0.72, QColor(0, 34, 10));
     glow.setColorAt(1.0, QColor(0, 0, 0));
     p.setBrush(glow);
     p.setPen(Qt::NoPen);
-    p.drawEllipse(c, r * 1.35, r * 1.35);
+    p.drawEllipse(c, r * 1.3, r * 1.3);
     QRadialGradient body(c - QPointF(60, 70), r);
     body.setColorAt(0.0, QColor(0, 70, 24));
     body.setColorAt(1.0, QColor(0, 22, 8));
@@ -63,7 +85,7 @@ QImage clockBackground() {
     p.setPen(QPen(QColor(0, 170, 70), 1.5, Qt::DashLine));
     p.drawEllipse(QPointF(0, 0), r * 1.55, r * 0.52);
     p.restore();
-    const QPointF sat(975, 420);
+    const QPointF sat(915, 440);
     p.setPen(QPen(QColor(0, 200, 80), 1));
     p.setBrush(QColor(0, 120, 45));
     p.drawRect(QRectF(sat.x() - 30, sat.y() - 6, 22, 12));
@@ -74,6 +96,7 @@ QImage clockBackground() {
     for (int k = 1; k <= 3; ++k)
         p.drawArc(QRectF(sat.x() - 10 * k, sat.y() + 4 * k, 20 * k, 20 * k), 200 * 16, 140 * 16);
     p.end();
+    fadeToBlackAtRightAndBottom(img, 70);
     return img;
 }
 
@@ -278,13 +301,26 @@ QImage receiverPanel() {
         p.setPen(QColor(255, 255, 255, 80 + (k * 37) % 170));
         p.drawPoint(QPointF(x, y));
     }
-    drawEarth(p, QPointF(672, 176), 74);
+    // The top of the sky is the rights notice's: the Earth and the satellite stay below it.
+    drawEarth(p, QPointF(660, 180), 68);
     p.setPen(QPen(QColor(130, 220, 160, 140), 1.2, Qt::DashLine));
     p.setBrush(Qt::NoBrush);
     for (int k = 1; k <= 3; ++k)
-        p.drawArc(QRectF(742 - 14 * k, 66 - 6 * k, 28 * k, 28 * k), 200 * 16, 70 * 16);
-    drawSatellite(p, QPointF(758, 78), -28);
+        p.drawArc(QRectF(752 - 12 * k, 138 - 4 * k, 24 * k, 24 * k), 200 * 16, 70 * 16);
+    p.save();
+    p.translate(766, 124);
+    p.scale(0.78, 0.78);
+    drawSatellite(p, QPointF(0, 0), -28);
     p.restore();
+    p.restore();
+
+    // Recessed plates under the name of the picture and under the sync flash, whose labels
+    // paint black boxes of their own.
+    for (const QRectF& plate : {QRectF(522, 236, 134, 34), QRectF(722, 250, 92, 40)}) {
+        p.setPen(QPen(QColor(8, 10, 12), 3));
+        p.setBrush(QColor(4, 5, 7));
+        p.drawRoundedRect(plate, 5, 5);
+    }
 
     // The sky view below the display: rings round the receiver's antenna.
     const QPointF ant(232, 304);
