@@ -6,8 +6,12 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/ui/Form.h"
+#include "platform/ui/Forms.h"
 
 namespace tolvane::videotest {
 
@@ -30,6 +34,21 @@ inline bool writeY4m(const QString& path, int frames, std::uint8_t y, std::uint8
 // The colour at (x, y) pixels of the window's inner area as it renders now.
 inline QColor pixelAt(const ui::Form& f, int x, int y) {
     return QColor(f.snapshot().pixel(x, y));
+}
+
+// A hook for the media double's plug-in calls that notes, with each call, the plug-in
+// control as the window F holds it then: "<call> <height>x<width> visible" (or "hidden"), or
+// "<call> no control" before the window holds one.
+template <class F>
+std::function<void(const std::string&)> noteControlAtEachCall(ui::Forms& forms,
+                                                              std::vector<std::string>& notes) {
+    return [&forms, &notes](const std::string& call) {
+        const auto& c = forms.get<F>().vlcControl;
+        notes.push_back(call +
+                        (c ? " " + std::to_string(c->Height()) + "x" + std::to_string(c->Width()) +
+                                 (c->Visible() ? " visible" : " hidden")
+                           : " no control"));
+    };
 }
 
 inline bool near(const QColor& c, int r, int g, int b, int tolerance = 40) {

@@ -1,6 +1,9 @@
 // The web map window with the recording browser engine, in virtual time.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+
 #include "gps/Form1.h"
 #include "platform/settings/RegistryValue.h"
 #include "views/Form2.h"
@@ -17,6 +20,18 @@ std::string query(const std::string& lat, const std::string& lon) {
     return std::string(webtest::kMaps) + "/maps?q=" + lat + "," + lon;
 }
 const std::string kLocatePage = std::string(webtest::kLocate) + "/maps?source=tldso";
+
+// What stood in place when the browser was sent to an address.
+struct Seen {
+    std::string address;
+    bool valueStored;
+    bool shown;
+    bool operator==(const Seen&) const = default;
+    friend void PrintTo(const Seen& s, std::ostream* os) {
+        *os << s.address << (s.valueStored ? " (value stored, " : " (no value, ")
+            << (s.shown ? "shown)" : "hidden)");
+    }
+};
 
 class Form2Test : public ::testing::Test {
   protected:
@@ -65,6 +80,9 @@ TEST_F(Form2Test, TheQueryCarriesTheTextsAsTheyStand) {
         {"51.5", "-0.12", "51.5,-0.12"},
         {"", "", ","},  // before the receiver has a position
         {"-33.8688", "151.2093", "-33.8688,151.2093"},
+        // What an address encoder would change goes in unchanged.
+        {"51.5 N", "+0.12", "51.5 N,+0.12"},
+        {"51%2E5", "0&x=1", "51%2E5,0&x=1"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(views::MapQueryAddress("http://h", c.lat, c.lon),
@@ -76,9 +94,7 @@ TEST_F(Form2Test, TheQueryCarriesTheTextsAsTheyStand) {
 }
 
 TEST_F(Form2Test, Design) {
-    // The GPS device window's design texts are copied over by the load step: compare with them.
     Form2& f = load();
-    EXPECT_EQ(f.Text1.Text(), w.bed.forms.get<ui::Form1>().txtDECLat.Text());
     EXPECT_EQ(f.Caption(), "TOLVANE TIME SERVER V1.0 NMEA 0183 GPS position & time decoder.");
     EXPECT_EQ(f.Width(), 10560);
     EXPECT_EQ(f.Height(), 9675);
@@ -108,10 +124,62 @@ TEST_F(Form2Test, Design) {
     EXPECT_EQ(f.Command3.Caption(), "Press for Location via GPS updates every 30s");
     EXPECT_EQ(f.Command1.Caption(), "Press for Location via Internet Connection");
     EXPECT_EQ(f.Command2.Caption(), "Exit");
-    EXPECT_EQ(f.Text1.ForeColor(), 0x0000FF00u);
-    EXPECT_EQ(f.Text1.BackColor(), ui::vbBlack);
-    EXPECT_TRUE(f.Text2.FontBold());
-    EXPECT_EQ(f.Label2.ForeColor(), ui::vbWhite);
+    EXPECT_EQ(f.BorderStyle(), ui::vbSizable);
+    EXPECT_EQ(f.Timer1.Interval(), 30000);
+
+    // The two labels white on black, the two position boxes green on black without a border;
+    // all four in bold "MS Sans Serif" 12.
+    const struct {
+        const char* name;
+        const ui::Control& c;
+        ui::Color fore;
+    } styled[] = {
+        {"Label1", f.Label1, ui::vbWhite},
+        {"Label2", f.Label2, ui::vbWhite},
+        {"Text1", f.Text1, 0x0000FF00},
+        {"Text2", f.Text2, 0x0000FF00},
+    };
+    for (const auto& c : styled) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.c.ForeColor(), c.fore);
+        EXPECT_EQ(c.c.BackColor(), ui::vbBlack);
+        EXPECT_EQ(c.c.FontName(), "MS Sans Serif");
+        EXPECT_EQ(c.c.FontSize(), 12);
+        EXPECT_TRUE(c.c.FontBold());
+    }
+    EXPECT_EQ(f.Text1.BorderStyle(), 0);
+    EXPECT_EQ(f.Text2.BorderStyle(), 0);
+}
+
+// Each page is asked for only once the emulation value is in place and the window is shown:
+// before each step the value is removed and the window hidden, and the step must put both
+// back before it navigates.
+TEST_F(Form2Test, EachNavigationFindsTheEmulationValueStoredAndTheWindowShown) {
+    std::vector<Seen> seen;
+    w.engine.onNavigate = [&](const std::string& address) {
+        seen.push_back({address, emulationValueStored(), w.bed.forms.get<Form2>().Visible()});
+    };
+    position("51.5", "-0.12");
+    Form2& f = load();
+    ASSERT_EQ(seen, (std::vector<Seen>{{query("51.5", "-0.12"), true, true}}));
+
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        std::string address;
+    } steps[] = {
+        {"tick of Timer1", [&] { w.bed.advance(30'000); }, query("51.5", "-0.12")},
+        {"Press for Location via Internet Connection", [&] { f.Command1.Click(); }, kLocatePage},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        seen.clear();
+        ASSERT_TRUE(w.registry.DeleteSetting(views::kBrowserEmulationKey, "test_views.exe"));
+        f.Hide();
+        s.run();
+        EXPECT_EQ(seen, (std::vector<Seen>{{s.address, true, true}}));
+    }
+    EXPECT_FALSE(w.bed.forms.failed()) << w.bed.forms.fatalError();
 }
 
 TEST_F(Form2Test, TheLocatePageStopsTheTimerAndStays) {

@@ -32,6 +32,21 @@ TEST(Form4, LoadWritesTheEmulationValueShowsTheWindowAndLoadsThePage) {
     EXPECT_FALSE(w.bed.forms.failed()) << w.bed.forms.fatalError();
 }
 
+// The page is asked for only once the emulation value is in place and the window is shown.
+TEST(Form4, ThePageIsAskedForAfterTheEmulationValueAndTheShow) {
+    WebViewsBed w;
+    bool valueStored = false, shown = false;
+    w.engine.onNavigate = [&](const std::string&) {
+        valueStored = platform::RegistryValueExists(w.registry, views::kBrowserEmulationKey,
+                                                    "test_views.exe");
+        shown = w.bed.forms.get<Form4>().Visible();
+    };
+    w.bed.forms.get<Form4>();
+    ASSERT_EQ(w.engine.navigations.size(), 1u);
+    EXPECT_TRUE(valueStored);
+    EXPECT_TRUE(shown);
+}
+
 TEST(Form4, Design) {
     WebViewsBed w;
     Form4& f = w.bed.forms.get<Form4>();
@@ -115,6 +130,28 @@ TEST(HubToWebWindows, VisitWebsiteShowsTheWebPageAndGoogleMapsReplacesItByTheMap
     EXPECT_FALSE(h.bed.forms.isLoaded<Form4>());
     ASSERT_TRUE(h.bed.forms.isLoaded<ui::Form2>());
     EXPECT_EQ(engine.navigations.back(), std::string(webtest::kMaps) + "/maps?q=51.5,-0.12");
+    EXPECT_FALSE(h.bed.forms.failed()) << h.bed.forms.fatalError();
+}
+
+// The hidden "Google Maps" button: no view number is stored, the hub is minimised and starts
+// so next time, the web windows and the clock views are closed in order, and the map comes
+// afresh.
+TEST(HubToWebWindows, GoogleMapsMinimisesTheHubClosesItsListAndShowsTheMap) {
+    hubtest::HubBed h;
+    h.settings.WriteSetting("WindowStateGPS", "ON", "1");
+    h.settings.WriteSetting("startupview", "ON", "6");
+    auto& hubWindow = h.loadHub();
+    ASSERT_EQ(hubWindow.WindowState(), ui::vbNormal);
+    EXPECT_FALSE(hubWindow.Commandgooglemaps.Visible());
+    EXPECT_EQ(hubWindow.Commandgooglemaps.Caption(), "Google Maps");
+    h.views.clear();
+    hubWindow.Commandgooglemaps.Click();
+    EXPECT_EQ(h.views, (hubtest::ViewLog{"unload Form2", "unload Form4", "unload Form10",
+                                         "unload Form11", "unload Form12", "unload Tolvane",
+                                         "unload TolvanePro", "unload TolvanePro2", "show Form2"}));
+    EXPECT_EQ(hubWindow.WindowState(), ui::vbMinimized);
+    EXPECT_EQ(h.settings.ReadSetting("WindowStateGPS", "ON", ""), "0");
+    EXPECT_EQ(h.settings.ReadSetting("startupview", "ON", ""), "6");
     EXPECT_FALSE(h.bed.forms.failed()) << h.bed.forms.fatalError();
 }
 

@@ -23,6 +23,9 @@ TEST(Form5, LoadAddsThePluginSizesShowsAndPlaysTheAddress) {
     platform::ScriptedMedia media;
     bed.services.media = &media;
     bed.forms.state<views::WebAddresses>().behindTheScenesVideo = "http://127.0.0.1:9/video/42";
+    // The plug-in is sized and made visible before it is given the address.
+    std::vector<std::string> notes;
+    media.onPluginCall = videotest::noteControlAtEachCall<Form5>(bed.forms, notes);
     Form5& f = bed.forms.show<Form5>();
     EXPECT_EQ(f.Caption(), "Tolvane Behind The Scenes");
     EXPECT_EQ(f.Width(), 10095);
@@ -38,6 +41,10 @@ TEST(Form5, LoadAddsThePluginSizesShowsAndPlaysTheAddress) {
     EXPECT_EQ(media.log,
               (std::vector<std::string>{"P1 created", "P1 playlist.add=http://127.0.0.1:9/video/42",
                                         "P1 playlist.play"}));
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "P1 playlist.add=http://127.0.0.1:9/video/42 6000x10000 visible",
+                         "P1 playlist.play 6000x10000 visible"}));
+    media.onPluginCall = nullptr;
     // Closing the window destroys the plug-in with it.
     bed.forms.unload<Form5>();
     EXPECT_EQ(media.log.back(), "P1 destroyed");

@@ -27,6 +27,9 @@ TEST(Form6, LoadAddsThePluginSizesShowsAndPlaysTheStream) {
     auto& a = bed.forms.state<views::WebAddresses>();
     a.liveStream = "http://127.0.0.1:9/live/master.m3u8";
     a.liveStreamProgramme = "Test Programme - Live";
+    // The plug-in is sized and made visible before it is given the address.
+    std::vector<std::string> notes;
+    media.onPluginCall = videotest::noteControlAtEachCall<Form6>(bed.forms, notes);
     Form6& f = bed.forms.show<Form6>();
     EXPECT_EQ(f.Caption(), "Test Programme - Live");
     EXPECT_EQ(f.BackColor(), ui::vbBlack);
@@ -40,6 +43,10 @@ TEST(Form6, LoadAddsThePluginSizesShowsAndPlaysTheStream) {
     EXPECT_EQ(media.log, (std::vector<std::string>{
                              "P1 created", "P1 playlist.add=http://127.0.0.1:9/live/master.m3u8",
                              "P1 playlist.play"}));
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "P1 playlist.add=http://127.0.0.1:9/live/master.m3u8 4500x6500 visible",
+                         "P1 playlist.play 4500x6500 visible"}));
+    media.onPluginCall = nullptr;
     bed.forms.unload<Form6>();
     EXPECT_EQ(media.log.back(), "P1 destroyed");
 }

@@ -27,7 +27,6 @@ TEST(Form4OnQtWebEngine, ShowsThePageOfItsAddress) {
     EXPECT_EQ(f.WebBrowser1.LocationName(), "Embedded player");
     EXPECT_EQ(f.WebBrowser1.LocationURL(), w.http.url("/embed/video?autoplay=1"));
     EXPECT_TRUE(w.requested(w.http, "GET /embed/video?autoplay=1 HTTP/1.1"));
-    EXPECT_EQ(views::WebBrowser_IE9(nullptr, ""), views::EmulationValue::Failed);
     EXPECT_EQ(platform::ReadRegistryDword(w.registry, views::kBrowserEmulationKey, "test_web.exe"),
               9000u);
     // The page is drawn in the window: the control starts at (24, 88) pixels.

@@ -2,6 +2,7 @@
 // The test double of the media service: players that record every call, in order, in one
 // log shared by all the players of the service ("#1 url=...", "#1 play", "#2 stop"...), and
 // keep the state that the calls set.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +118,9 @@ class ScriptedMedia : public Media {
 
     // Every call of every player, in order.
     std::vector<std::string> log;
+    // Called with each plug-in entry as it is logged: lets a test see the state of the
+    // window that holds the plug-in at the moment of the call.
+    std::function<void(const std::string& entry)> onPluginCall;
     // The players alive now, in order of creation.
     std::vector<ScriptedMediaPlayer*> players;
     int created = 0;
@@ -145,7 +149,9 @@ inline ScriptedPlugin::~ScriptedPlugin() {
 }
 
 inline void ScriptedPlugin::record(const std::string& what) {
-    if (media_) media_->log.push_back("P" + std::to_string(number_) + " " + what);
+    if (!media_) return;
+    media_->log.push_back("P" + std::to_string(number_) + " " + what);
+    if (media_->onPluginCall) media_->onPluginCall(media_->log.back());
 }
 
 inline void ScriptedMediaPlayer::record(const std::string& what) {

@@ -18,6 +18,7 @@ class RecordingView : public BrowserView {
     }
     QWidget* widget() const override { return label_.data(); }
     void navigate(const std::string& address) override {
+        if (engine_.onNavigate) engine_.onNavigate(address);
         engine_.navigations.push_back(address);
         url_ = address;
         if (label_) label_->setText(QString::fromStdString(address));

@@ -70,6 +70,9 @@ class RecordingWebEngine : public WebEngine {
     std::string refusal = "no browser engine in this test";
     std::vector<std::string> navigations;
     int viewsMade = 0;
+    // Called with each address as a view is sent to it, before it is recorded: lets a test
+    // see what stood in place at that moment (the window shown, the registry written).
+    std::function<void(const std::string& address)> onNavigate;
 };
 
 }  // namespace tolvane::platform
