@@ -1,6 +1,7 @@
 #include "hub/ViewWindows.h"
 
 #include "platform/ui/Forms.h"
+#include "views/frmDesktop.h"
 
 namespace tolvane::hub {
 
@@ -10,7 +11,8 @@ namespace {
 //   t[ViewWindow::Form10] = {[](ui::Forms& f) { f.show<ui::Form10>(); },
 //                            [](ui::Forms& f) { f.unload<ui::Form10>(); }};
 void fill(ViewWindowTable& t) {
-    (void)t;  // no view window exists in this build yet
+    t[ViewWindow::frmDesktop] = {[](ui::Forms& f) { f.show<ui::frmDesktop>(); },
+                                 [](ui::Forms& f) { f.unload<ui::frmDesktop>(); }};
 }
 
 }  // namespace
