@@ -6,6 +6,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
 
 #include "views/SymbolCodes.h"
@@ -28,6 +29,22 @@ constexpr const char* kUnicodeSymbolFaces[] = {
     "type1/gsfonts/s050000l.pfb",
 };
 
+// The smallest box holding every pixel that is not fully transparent.
+QRect inkBox(const QImage& image) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 }  // namespace
 
 QString unicodeSymbolFaceFile() {
@@ -40,7 +57,7 @@ QString unicodeSymbolFaceFile() {
 }
 
 RainPainter::RainPainter(const ui::FontSpec& font, ui::Color background)
-    : background_(ui::toQColor(background)) {
+    : background_(ui::toQColor(background).rgb()) {
     prepare(font);
 }
 
@@ -102,7 +119,10 @@ void RainPainter::prepare(const ui::FontSpec& font) {
                 p.drawText(pen, text);
             }
             p.end();
-            glyphs_[c * kCodes + static_cast<std::size_t>(n)] = Glyph{image, QPoint(x0, y0)};
+            // Kept to the pixels with ink: every row and column drawn costs a tick.
+            const QRect ink = inkBox(image);
+            glyphs_[c * kCodes + static_cast<std::size_t>(n)] =
+                ink.isEmpty() ? Glyph{} : Glyph{image.copy(ink), QPoint(x0, y0) + ink.topLeft()};
         }
     }
 }
@@ -122,20 +142,62 @@ double RainPainter::characterWidth(int code) const {
 }
 
 void RainPainter::begin(QImage& target) {
+    // The cells are written straight into the image's pixels, one 32-bit word each.
+    if (target.format() != QImage::Format_RGB32 &&
+        target.format() != QImage::Format_ARGB32_Premultiplied)
+        target.convertTo(QImage::Format_RGB32);
     target_ = &target;
-    painter_ = std::make_unique<QPainter>(&target);
     touched_.clear();
     columnBox_ = QRect();
 }
 
 QRegion RainPainter::end() {
-    painter_.reset();
     target_ = nullptr;
     if (!columnBox_.isNull()) touched_.push_back(columnBox_);
     columnBox_ = QRect();
-    QRegion region;
-    for (const QRect& r : touched_) region += r;
+    const QRegion region = bandedRegion(touched_);
     touched_.clear();
+    return region;
+}
+
+QRegion bandedRegion(const std::vector<QRect>& boxes) {
+    // The region's own form, built at once: horizontal bands between the boxes' top and
+    // bottom edges, each holding the spans of the boxes that cross it, joined where they
+    // overlap or touch. Adding boxes to a region one at a time costs far more.
+    std::vector<int> edges;
+    edges.reserve(boxes.size() * 2);
+    for (const QRect& b : boxes) {
+        if (b.isEmpty()) continue;
+        edges.push_back(b.top());
+        edges.push_back(b.bottom() + 1);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+
+    std::vector<QRect> rects;
+    std::vector<std::pair<int, int>> spans;
+    for (std::size_t k = 0; k + 1 < edges.size(); ++k) {
+        const int top = edges[k], bottom = edges[k + 1];  // bottom excluded
+        spans.clear();
+        for (const QRect& b : boxes)
+            if (!b.isEmpty() && b.top() < bottom && b.bottom() + 1 > top)
+                spans.emplace_back(b.left(), b.right() + 1);
+        if (spans.empty()) continue;
+        std::sort(spans.begin(), spans.end());
+        auto current = spans.front();
+        for (std::size_t i = 1; i < spans.size(); ++i) {
+            if (spans[i].first <= current.second) {
+                current.second = std::max(current.second, spans[i].second);
+            } else {
+                rects.emplace_back(current.first, top, current.second - current.first,
+                                   bottom - top);
+                current = spans[i];
+            }
+        }
+        rects.emplace_back(current.first, top, current.second - current.first, bottom - top);
+    }
+    QRegion region;
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
     return region;
 }
 
@@ -150,21 +212,46 @@ void RainPainter::touch(int cellLeft, const QRect& box) {
 }
 
 void RainPainter::eraseCell(int left, int top) {
-    if (!painter_) return;
+    if (!target_) return;
     const QRect box = QRect(left, top, kEraseWidth, kEraseHeight).intersected(target_->rect());
     if (box.isEmpty()) return;
-    painter_->fillRect(box, background_);
+    uchar* bits = target_->bits();
+    const qsizetype stride = target_->bytesPerLine();
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        std::fill(line + box.left(), line + box.right() + 1, background_);
+    }
     touch(left, box);
 }
 
 void RainPainter::printCharacter(int left, int top, int code, ui::Color colour) {
-    if (!painter_) return;
+    if (!target_) return;
     const Glyph* g = glyph(code, colour);
-    if (!g) return;
-    const QRect box = QRect(QPoint(left, top) + g->offset, g->image.size());
-    const QRect visible = box.intersected(target_->rect());
+    if (!g || g->image.isNull()) return;
+    const QPoint corner = QPoint(left, top) + g->offset;
+    const QRect visible = QRect(corner, g->image.size()).intersected(target_->rect());
     if (visible.isEmpty()) return;
-    painter_->drawImage(box.topLeft(), g->image);
+    // The glyph's coverage over what is there: source plus destination times the rest.
+    uchar* bits = target_->bits();
+    const qsizetype stride = target_->bytesPerLine();
+    for (int y = visible.top(); y <= visible.bottom(); ++y) {
+        const auto* src = reinterpret_cast<const QRgb*>(g->image.constScanLine(y - corner.y()));
+        auto* dst = reinterpret_cast<QRgb*>(bits + y * stride);
+        for (int x = visible.left(); x <= visible.right(); ++x) {
+            const QRgb s = src[x - corner.x()];
+            const int a = qAlpha(s);
+            if (a == 0) continue;
+            if (a == 255) {
+                dst[x] = s;
+                continue;
+            }
+            const QRgb d = dst[x];
+            const int rest = 255 - a;
+            auto mix = [rest](int sc, int dc) { return sc + (dc * rest + 127) / 255; };
+            dst[x] = qRgba(mix(qRed(s), qRed(d)), mix(qGreen(s), qGreen(d)),
+                           mix(qBlue(s), qBlue(d)), mix(a, qAlpha(d)));
+        }
+    }
     touch(left, visible);
 }
 

@@ -1,16 +1,14 @@
 #pragma once
 // Draws the rain into a window's persistent image. Each character is rendered once per colour
-// into a small image with its coverage as alpha, so a tick blends a few prepared images
-// instead of laying out text; every box touched is remembered, and the window repaints only
-// those boxes.
+// into a small image with its coverage as alpha, so a tick blends a few prepared images into
+// the pixels instead of laying out text; every box touched is remembered, and the window
+// repaints only those boxes.
 #include <QImage>
-#include <QPainter>
 #include <QPoint>
 #include <QRawFont>
 #include <QRect>
 #include <QRegion>
 #include <array>
-#include <memory>
 #include <vector>
 
 #include "platform/ui/Font.h"
@@ -51,14 +49,16 @@ class RainPainter : public RainCanvas {
     void touch(int cellLeft, const QRect& box);
 
     QImage* target_ = nullptr;
-    std::unique_ptr<QPainter> painter_;
-    QColor background_;
+    QRgb background_;
     std::vector<Glyph> glyphs_;  // kColours.size() x kCodes
     std::array<double, kCodes> widths_{};
     std::vector<QRect> touched_;
     int columnLeft_ = 0;  // the column of the last box
     QRect columnBox_;     // the boxes touched in that column so far
 };
+
+// The region covered by the boxes, made in one go.
+QRegion bandedRegion(const std::vector<QRect>& boxes);
 
 // The file of a symbol face whose characters are mapped to Unicode, for the family the
 // window's font resolves to; empty when no such face is installed.

@@ -12,6 +12,7 @@
 #include "hub/HubBed.h"
 #include "hub/ViewWindows.h"
 #include "views/BannerPicture.h"
+#include "views/RainPainter.h"
 #include "views/frmDesktop.h"
 #include "views/frmStrip.h"
 
@@ -102,6 +103,30 @@ TEST(frmDesktop, TheBannerIsAPngOfTheDesignSize) {
         }
     EXPECT_GT(green, 5000);
     EXPECT_GT(light, 500);
+}
+
+TEST(RainPainter, TheRepaintRegionCoversExactlyTheTouchedBoxes) {
+    // Boxes as a tick leaves them: one per column, overlapping, touching, apart, empty.
+    const std::vector<std::vector<QRect>> cases = {
+        {},
+        {QRect(0, 0, 13, 16)},
+        {QRect(0, 0, 13, 31), QRect(12, 15, 13, 16), QRect(24, 300, 13, 31)},
+        {QRect(10, 10, 5, 5), QRect(15, 10, 5, 5), QRect(10, 15, 10, 1), QRect(0, 0, 0, 0)},
+        {QRect(100, 40, 14, 33), QRect(102, 20, 9, 9), QRect(90, 50, 40, 2)},
+    };
+    for (const auto& boxes : cases) {
+        QRegion expected;
+        for (const QRect& b : boxes) expected += b;
+        const QRegion made = views::bandedRegion(boxes);
+        EXPECT_TRUE((made ^ expected).isEmpty()) << boxes.size() << " boxes";
+        EXPECT_EQ(made.boundingRect(), expected.boundingRect());
+    }
+    // Many scattered boxes, as a full screen of columns gives.
+    std::vector<QRect> many;
+    for (int i = 0; i < 161; ++i) many.emplace_back(i * 12, (i * 397) % 1080, 13, 31);
+    QRegion expected;
+    for (const QRect& b : many) expected += b;
+    EXPECT_TRUE((views::bandedRegion(many) ^ expected).isEmpty());
 }
 
 TEST(frmStrip, IsOnePixelHighATenthOfTheScreenWideOnTopAndOnlyWhileTheViewIs) {
