@@ -233,19 +233,20 @@ TEST(frmDesktop, TheRainIsGreenWithNearWhiteHeadsOnBlack) {
     frmDesktop& v = h.bed.forms.show<frmDesktop>();
     h.advance(6000);
     const QImage img = v.PersistentImage().image();
-    int head = 0, bright = 0, other = 0;
+    // Heads are the only colour with much red; every blend of the four colours on black keeps
+    // green the strongest channel.
+    int head = 0, green = 0, other = 0;
     for (int y = 700; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             const QRgb p = img.pixel(x, y);
-            if (p == qRgb(252, 255, 252))
+            if (qRed(p) > 150)
                 ++head;
-            else if (p == qRgb(46, 183, 54))
-                ++bright;
-            else if (qRed(p) > qGreen(p) || qBlue(p) > qGreen(p))
-                ++other;
+            else if (qGreen(p) > 100)
+                ++green;
+            if (qRed(p) > qGreen(p) || qBlue(p) > qGreen(p)) ++other;
         }
-    EXPECT_GT(head, 15);
-    EXPECT_GT(bright, 200);
+    EXPECT_GT(head, 30);
+    EXPECT_GT(green, 10 * head) << "trails outnumber heads";
     EXPECT_EQ(other, 0) << "nothing but black, greens and the near-white heads";
 }
 
