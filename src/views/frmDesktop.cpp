@@ -104,8 +104,8 @@ void frmDesktop::tmrMatrix_Timer() {
     painter_->begin(pixels());
     rain.step([] { return programRandom().rnd(); }, *painter_);
     const QRegion touched = painter_->end();
-    // Only the cells drawn in are repainted.
-    if (!touched.isEmpty()) clientWidget()->update(touched);
+    // Only the cells drawn in are repainted, at once, while their pixels are still at hand.
+    if (!touched.isEmpty()) clientWidget()->repaint(touched);
 
     tmrMatrix.setEnabled(true);
 }
