@@ -29,6 +29,12 @@ class DesktopBed : public HubBed {
         table[hub::ViewWindow::frmDesktop] =
             hub::defaultViewWindowTable()[hub::ViewWindow::frmDesktop];
     }
+    // The view goes first: its unload takes the strip along, which the hub bench's own
+    // round of unloads (over the windows loaded when it starts) would reach after it is gone.
+    ~DesktopBed() {
+        bed.forms.setQuitWhenLastUnloaded(false);
+        bed.forms.unload<frmDesktop>();
+    }
     frmDesktop& view() { return bed.forms.get<frmDesktop>(); }
     bool viewLoaded() const { return bed.forms.isLoaded<frmDesktop>(); }
     bool stripLoaded() const { return bed.forms.isLoaded<frmStrip>(); }
