@@ -7,6 +7,7 @@
 #include "views/Form2.h"
 #include "views/Form4.h"
 #include "views/Form7.h"
+#include "views/frmDesktop.h"
 
 namespace tolvane::hub {
 
@@ -30,6 +31,8 @@ void fill(ViewWindowTable& t) {
                                  [](ui::Forms& f) { f.unload<ui::TolvanePro>(); }};
     t[ViewWindow::TolvanePro2] = {[](ui::Forms& f) { f.show<ui::TolvanePro2>(); },
                                   [](ui::Forms& f) { f.unload<ui::TolvanePro2>(); }};
+    t[ViewWindow::frmDesktop] = {[](ui::Forms& f) { f.show<ui::frmDesktop>(); },
+                                 [](ui::Forms& f) { f.unload<ui::frmDesktop>(); }};
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ void DrawingSurface::surfaceResized() {
     if (!image_.isNull()) ensureImage();
 }
 
-void DrawingSurface::paintSurface(QPainter& painter) {
+void DrawingSurface::paintSurface(QPainter& painter, const QRegion& dirty) {
     if (!autoRedraw_) {
         inPaint_ = true;
         surfacePaintEvent();
@@ -151,7 +151,9 @@ void DrawingSurface::paintSurface(QPainter& painter) {
     if (image_.isNull()) {
         paintBackground(painter, surfaceSizePx());
     } else {
-        painter.drawImage(0, 0, image_);
+        // Block by block: a whole-image copy through a clip of many small boxes (a few
+        // cells changed here and there) costs far more than the boxes themselves.
+        for (const QRect& r : dirty) painter.drawImage(r.topLeft(), image_, r);
     }
 }
 

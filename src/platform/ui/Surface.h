@@ -4,6 +4,7 @@
 // window's choosing), kept in a persistent image that survives repaints. Cls wipes the
 // drawing back to the background colour and picture.
 #include <QImage>
+#include <QRegion>
 #include <QSize>
 #include <string>
 
@@ -114,10 +115,10 @@ class DrawingSurface {
     virtual void surfacePaintEvent() {}
 
     // For the owner: the background colour or picture changed (the drawing is wiped), the
-    // size changed (the drawing is kept), and the widget asks to be painted.
+    // size changed (the drawing is kept), and the widget asks to be painted where it is dirty.
     void surfaceBackgroundChanged();
     void surfaceResized();
-    void paintSurface(QPainter& painter);
+    void paintSurface(QPainter& painter, const QRegion& dirty);
     friend class SurfaceWidget;
     friend void BitBlt(DrawingSurface&, int, int, int, int, DrawingSurface&, int, int);
 

@@ -38,10 +38,10 @@ SurfaceWidget::SurfaceWidget(DrawingSurface* surface, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void SurfaceWidget::paintEvent(QPaintEvent*) {
+void SurfaceWidget::paintEvent(QPaintEvent* e) {
     if (!surface_) return;
     QPainter p(this);
-    surface_->paintSurface(p);
+    surface_->paintSurface(p, e->region());
 }
 
 void EventRelay::watch(QWidget* w, Control* c) {
