@@ -12,12 +12,14 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/diag/Diagnostics.h"
 #include "platform/files/TextFiles.h"
+#include "platform/folders/PictureFolders.h"
 #include "platform/loop/QtLoop.h"
 #include "platform/net/QtNetwork.h"
 #include "platform/power/PowerStatus.h"
 #include "platform/regional/RegionalFormats.h"
 #include "platform/serial/LinuxSerialPorts.h"
 #include "platform/settings/IniStore.h"
+#include "platform/speech/Speech.h"
 #include "platform/timezone/TimeZoneService.h"
 #include "platform/ui/Ui.h"
 
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
     platform::QtDesktop desktop;
     platform::Diagnostics diagnostics(loop, std::cerr);
     platform::LinuxTextFiles files;
+    platform::FliteSpeech speech;
+    platform::QtPictureFolders folders;
 
     platform::Services services;
     services.loop = &loop;
@@ -61,6 +65,8 @@ int main(int argc, char** argv) {
     services.desktop = &desktop;
     services.diagnostics = &diagnostics;
     services.files = &files;
+    services.speech = &speech;
+    services.folders = &folders;
 
     ui::Forms forms(services);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -1,6 +1,8 @@
 #include "hub/ViewWindows.h"
 
 #include "platform/ui/Forms.h"
+#include "views/Form11.h"
+#include "views/Form12.h"
 
 namespace tolvane::hub {
 
@@ -10,7 +12,10 @@ namespace {
 //   t[ViewWindow::Form10] = {[](ui::Forms& f) { f.show<ui::Form10>(); },
 //                            [](ui::Forms& f) { f.unload<ui::Form10>(); }};
 void fill(ViewWindowTable& t) {
-    (void)t;  // no view window exists in this build yet
+    t[ViewWindow::Form11] = {[](ui::Forms& f) { f.show<ui::Form11>().ZOrder(0); },
+                             [](ui::Forms& f) { f.unload<ui::Form11>(); }};
+    t[ViewWindow::Form12] = {[](ui::Forms& f) { f.show<ui::Form12>().ZOrder(0); },
+                             [](ui::Forms& f) { f.unload<ui::Form12>(); }};
 }
 
 }  // namespace

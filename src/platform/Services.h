@@ -17,6 +17,8 @@ class PowerStatus;
 class Desktop;
 class Diagnostics;
 class TextFiles;
+class Speech;
+class PictureFolders;
 
 struct Services {
     EventLoop* loop = nullptr;
@@ -31,7 +33,9 @@ struct Services {
     PowerStatus* power = nullptr;
     Desktop* desktop = nullptr;
     Diagnostics* diagnostics = nullptr;
-    TextFiles* files = nullptr;  // text files appended to (the sync log)
+    TextFiles* files = nullptr;         // text files appended to (the sync log)
+    Speech* speech = nullptr;           // the speaking clock's voice
+    PictureFolders* folders = nullptr;  // folder choice and picture listings (slideshow)
 };
 
 }  // namespace tolvane::platform
