@@ -50,8 +50,7 @@ int digitAt(const std::string& text, std::size_t pos) {
 
 Form11::Form11(FormContext& ctx)
     : Form(ctx, "Form11"),
-      registry_(services().registry ? services().registry->path()
-                                    : platform::IniStore::registryPath()),
+      registry_(),
       SevenSegment1(registry_, *this, "SevenSegment1", 4725, 7695, 1725, 2760, bigDigit()),
       SevenSegment2(registry_, *this, "SevenSegment2", 6600, 7695, 1725, 2760, bigDigit()),
       SevenSegment3(registry_, *this, "SevenSegment3", 8790, 7695, 1725, 2760, bigDigit()),

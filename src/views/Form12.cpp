@@ -65,8 +65,7 @@ std::string upperTail(const std::string& name) {
 
 Form12::Form12(FormContext& ctx)
     : Form(ctx, "Form12"),
-      registry_(services().registry ? services().registry->path()
-                                    : platform::IniStore::registryPath()),
+      registry_(),
       SevenSegment1(registry_, *this, "SevenSegment1", 2160, 360, 1365, 1560, bigDigit()),
       SevenSegment2(registry_, *this, "SevenSegment2", 3600, 360, 1365, 1560, bigDigit()),
       SevenSegment3(registry_, *this, "SevenSegment3", 4920, 360, 1365, 1560, bigDigit()),
