@@ -1,3 +1,3 @@
-#The speaking clock and countdown views place SevenSegment digits from the control library
-#that this build makes : build it first.
+# The speaking clock and countdown views place SevenSegment digits from the control library
+# that this build makes: build it first.
 add_dependencies(test_views Lumivex)
