@@ -14,6 +14,7 @@
 #include "platform/files/TextFiles.h"
 #include "platform/folders/PictureFolders.h"
 #include "platform/loop/QtLoop.h"
+#include "platform/media/QtMedia.h"
 #include "platform/net/QtNetwork.h"
 #include "platform/power/PowerStatus.h"
 #include "platform/regional/RegionalFormats.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     platform::LinuxTextFiles files;
     platform::FliteSpeech speech;
     platform::QtPictureFolders folders;
+    platform::QtMedia media;
 
     platform::Services services;
     services.loop = &loop;
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
     services.files = &files;
     services.speech = &speech;
     services.folders = &folders;
+    services.media = &media;
 
     ui::Forms forms(services);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

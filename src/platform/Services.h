@@ -19,6 +19,7 @@ class Diagnostics;
 class TextFiles;
 class Speech;
 class PictureFolders;
+class Media;
 
 struct Services {
     EventLoop* loop = nullptr;
@@ -36,6 +37,8 @@ struct Services {
     TextFiles* files = nullptr;         // text files appended to (the sync log)
     Speech* speech = nullptr;           // the speaking clock's voice
     PictureFolders* folders = nullptr;  // folder choice and picture listings (slideshow)
+    TextFiles* files = nullptr;         // text files appended to (the sync log)
+    Media* media = nullptr;             // media players (radio streams, sound and video files)
 };
 
 }  // namespace tolvane::platform
