@@ -37,7 +37,6 @@ struct Services {
     TextFiles* files = nullptr;         // text files appended to (the sync log)
     Speech* speech = nullptr;           // the speaking clock's voice
     PictureFolders* folders = nullptr;  // folder choice and picture listings (slideshow)
-    TextFiles* files = nullptr;         // text files appended to (the sync log)
     Media* media = nullptr;             // media players (radio streams, sound and video files)
 };
 

@@ -110,6 +110,8 @@ Form11::Form11(FormContext& ctx)
 
     Text2.setText("At the third stroke The time sponsored by tolvane software is");
     Text2.setVisible(false);
+    WindowsMediaPlayer1.Move(0, 0, 195, 150);
+    WindowsMediaPlayer1.setVisible(false);
 
     Label6.setCaption("GPS Atomic Time Sync. In Progress");
     Label6.Move(5520, 6435, 7290, 840);
@@ -220,8 +222,9 @@ std::string Form11::timeText() const {
 }
 
 void Form11::play(const std::string& file) {
-    const auto& files = forms().state<views::ViewFiles>();
-    if (files.play) files.play(files.programFolder + "/" + file);
+    // Setting the player's address starts playing it; a missing file only means no sound.
+    WindowsMediaPlayer1.setURL(forms().state<views::ViewFiles>().programFolder + "/" + file);
+    WindowsMediaPlayer1.controls_play();
 }
 
 void Form11::Timer1_Timer() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/component/ComponentRegistry.h"
+#include "platform/media/MediaPlayerControl.h"
 #include "platform/ui/Ui.h"
 #include "views/Fireworks.h"
 #include "views/SegmentDigit.h"
@@ -53,6 +54,7 @@ class Form11 : public Form {
     PictureBox Picture7{*this, "Picture7"};     // figure at the top
     PictureBox Picture6{*this, "Picture6"};     // figure at the bottom
     PictureBox Picture3{*this, "Picture3"};     // New Year greeting
+    MediaPlayerControl WindowsMediaPlayer1{*this, "WindowsMediaPlayer1"};  // the sounds
 
     Timer Timer1{*this, "Timer1", 5000, true};
     Timer Timer9{*this, "Timer9", 100, true};

@@ -1,8 +1,6 @@
 #pragma once
 // What the speaking clock and countdown views take from outside their windows: the folder of
-// the files beside the program, the pictures built into the program, and the media player
-// that plays a sound file.
-#include <functional>
+// the files beside the program and the pictures built into the program.
 #include <string>
 
 #include "platform/ui/Picture.h"
@@ -10,13 +8,10 @@
 namespace tolvane::views {
 
 // Kept in the form registry for the whole run (forms().state<ViewFiles>()); tests point the
-// folder elsewhere and put a recorder in place of the player.
+// folder elsewhere.
 struct ViewFiles {
     ViewFiles();
     std::string programFolder;  // the program's own folder, without a trailing "/"
-    // Hands a sound file to the media player, which starts playing it; a missing file only
-    // means no sound.
-    std::function<void(const std::string& path)> play;
 };
 
 // A picture of a window's design, built into the program ("skyline", "moon" ...); an empty

@@ -13,6 +13,7 @@
 #include "hub/HubBed.h"
 #include "platform/component/ComponentRegistry.h"
 #include "platform/folders/PictureFolders.h"
+#include "platform/media/ScriptedMedia.h"
 #include "platform/speech/Speech.h"
 #include "views/ViewFiles.h"
 
@@ -41,13 +42,24 @@ class ViewBed {
         EXPECT_TRUE(registered) << error.description;
         hub.bed.services.speech = &speech;
         hub.bed.services.folders = &folders;
-        auto& files = hub.bed.forms.state<views::ViewFiles>();
-        files.programFolder = dir.path();
-        files.play = [this](const std::string& path) {
-            events.push_back("play " + path.substr(path.rfind('/') + 1));
-            playedAt.push_back(now());
+        hub.bed.services.media = &media;
+        hub.bed.forms.state<views::ViewFiles>().programFolder = dir.path();
+        speech.onSpeak = [this](const std::string& text) {
+            collectPlays();
+            events.push_back("say " + text);
         };
-        speech.onSpeak = [this](const std::string& text) { events.push_back("say " + text); };
+    }
+
+    // What was spoken and played, in order: "say <text>", "play <file>" (a file given to a
+    // player that is then started).
+    const std::vector<std::string>& timeline() {
+        collectPlays();
+        return events;
+    }
+    int plays() {
+        int n = 0;
+        for (const std::string& e : timeline()) n += e.rfind("play ", 0) == 0;
+        return n;
     }
 
     CivilTime now() const { return hub.bed.clock.nowLocal(); }
@@ -71,13 +83,27 @@ class ViewBed {
     }
     bool failed() { return hub.bed.forms.failed(); }
 
+  private:
+    void collectPlays() {
+        for (; seen_ < media.log.size(); ++seen_) {
+            const std::string& entry = media.log[seen_];
+            const auto at = entry.find(" url=");
+            if (at != std::string::npos) url_ = entry.substr(entry.rfind('/') + 1);
+            if (entry.size() > 5 && entry.compare(entry.size() - 5, 5, " play") == 0)
+                events.push_back("play " + url_);
+        }
+    }
+    std::size_t seen_ = 0;
+    std::string url_;
+
+  public:
     hubtest::TempDir dir;
     hubtest::HubBed hub;
     platform::RecordingSpeech speech;
     platform::ScriptedPictureFolders folders;
+    platform::ScriptedMedia media;
     bool registered = false;
-    std::vector<std::string> events;  // "say <text>", "play <file>"
-    std::vector<CivilTime> playedAt;
+    std::vector<std::string> events;
 };
 
 }  // namespace tolvane::viewtest

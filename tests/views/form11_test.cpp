@@ -35,7 +35,7 @@ TEST(Form11, TheSpeakingClockAnnouncesTheComingMinuteAtSecondFifty) {
         f.Command8.Click();
         EXPECT_EQ(f.Text5.Text(), "The Speaking Clock Sponsored by Tolvane Software is turned on");
         v.advance(18'000);
-        EXPECT_EQ(v.events, c.expected) << c.h << ":" << c.m;
+        EXPECT_EQ(v.timeline(), c.expected) << c.h << ":" << c.m;
         EXPECT_FALSE(v.failed()) << v.hub.bed.forms.fatalError();
     }
 }
@@ -48,7 +48,7 @@ TEST(Form11, TheSpeakingClockOffSaysNothing) {
     f.Command6.Click();
     EXPECT_EQ(f.Text5.Text(), "The Speaking Clock Sponsored by Tolvane Software is turned off");
     v.advance(70'000);
-    EXPECT_TRUE(v.events.empty());
+    EXPECT_TRUE(v.timeline().empty());
 }
 
 TEST(Form11, SpeakingHoldsTheProgramSoTheTicksInBetweenAreLost) {
@@ -78,12 +78,17 @@ TEST(Form11, TheAlarmSoundsAtSecondThirtyOfTheTypedMinuteOnly) {
         f.Text3.setText(c.typed);
         f.Command5.Click();
         EXPECT_EQ(f.Text4.Text(), "Alarm is On");
-        v.advance(3 * 60'000);
-        ASSERT_EQ(static_cast<int>(v.playedAt.size()), c.plays) << c.typed;
+        std::vector<CivilTime> playedAt;
+        for (int s = 0; s < 180; ++s) {
+            const int before = v.plays();
+            v.advance(1'000);
+            if (v.plays() > before) playedAt.push_back(v.now());
+        }
+        ASSERT_EQ(static_cast<int>(playedAt.size()), c.plays) << c.typed;
         if (c.plays == 1) {
-            EXPECT_EQ(v.events.back(), "play 1.mp3");
-            EXPECT_EQ(v.playedAt[0].minute, 5);
-            EXPECT_EQ(v.playedAt[0].second, 30);
+            EXPECT_EQ(v.timeline().back(), "play 1.mp3");
+            EXPECT_EQ(playedAt[0].minute, 5);
+            EXPECT_EQ(playedAt[0].second, 30);
         }
     }
 }
@@ -98,7 +103,7 @@ TEST(Form11, AlarmOffSilencesIt) {
     f.Command7.Click();
     EXPECT_EQ(f.Text4.Text(), "Alarm is Off");
     v.advance(3 * 60'000);
-    EXPECT_TRUE(v.playedAt.empty());
+    EXPECT_EQ(v.plays(), 0);
 }
 
 TEST(Form11, TheHourlyResetStopsTheFireworksAndRestartsTheBannersAMinuteLater) {
@@ -191,7 +196,7 @@ TEST(Form11, WithoutAVoiceTheViewOpensWithoutItsSpeakingClock) {
     EXPECT_EQ(f.Text5.Text(), "The Speaking Clock is not available: no speech engine");
     f.Command8.Click();
     v.advance(20'000);
-    EXPECT_TRUE(v.events.empty());
+    EXPECT_TRUE(v.timeline().empty());
     EXPECT_TRUE(f.Timer30.Enabled());  // the fireworks go on
 }
 
