@@ -1,4 +1,5 @@
-# The speaking clock's voice: Qt's text to speech (the flite engine is a plug-in of it,
-# installed by the package list of this area).
-find_package(Qt6 REQUIRED COMPONENTS TextToSpeech)
-list(APPEND TOLVANE_PLATFORM_LIBS Qt6::TextToSpeech)
+# The speaking clock's voice: the flite synthesizer (run as a program) played through the
+# sound server's simple blocking API.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(TOLVANE_PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
+list(APPEND TOLVANE_PLATFORM_LIBS PkgConfig::TOLVANE_PULSE_SIMPLE)

@@ -26,10 +26,12 @@ class Speech {
     virtual std::unique_ptr<SpeechVoice> CreateVoice(std::string* why) = 0;
 };
 
-// The real voice: Qt's text to speech on the flite engine, named explicitly (the default
-// engine, speech-dispatcher, can hang when its daemon does not answer). The engine lives on a
-// thread of its own; Speak holds the calling thread until the engine reports that the text has
-// been spoken, or until a bound on the time that text can take has passed.
+// The real voice: the flite synthesizer turns each text into a wave, which is played through
+// the sound server (PulseAudio or PipeWire) to its end while the caller waits. Flite is used
+// on its own rather than through Qt's text to speech: that engine's audio output, in the Qt
+// release this runs on, ends short texts ("14") at once with an audio streaming error and
+// cuts longer ones short. A synthesizer that does not finish within a bound on the time a
+// text can take is stopped, and the caller goes on.
 class FliteSpeech : public Speech {
   public:
     std::unique_ptr<SpeechVoice> CreateVoice(std::string* why) override;
