@@ -62,6 +62,12 @@ class ViewBed {
         return n;
     }
 
+    // The windows go before the doubles they hold (the voice, the players).
+    ~ViewBed() {
+        hub.bed.forms.setQuitWhenLastUnloaded(false);
+        for (ui::Form* f : hub.bed.forms.loaded()) hub.bed.forms.unload(*f, ui::vbFormCode);
+    }
+
     CivilTime now() const { return hub.bed.clock.nowLocal(); }
     void advance(std::int64_t ms) { hub.advance(ms); }
     // Advances until the PC clock reads h:m:s (at most a day).
