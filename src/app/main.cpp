@@ -15,6 +15,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/diag/Diagnostics.h"
 #include "platform/files/TextFiles.h"
+#include "platform/folders/PictureFolders.h"
 #include "platform/loop/QtLoop.h"
 #include "platform/media/QtMedia.h"
 #include "platform/net/QtNetwork.h"
@@ -23,6 +24,7 @@
 #include "platform/serial/LinuxSerialPorts.h"
 #include "platform/settings/IniStore.h"
 #include "platform/sound/SoundOutput.h"
+#include "platform/speech/Speech.h"
 #include "platform/timezone/TimeZoneService.h"
 #include "platform/ui/Ui.h"
 #include "platform/web/WebEngine.h"
@@ -84,6 +86,8 @@ int main(int argc, char** argv) {
     platform::QtWebEngine web;
     platform::QtMedia media;
     platform::PulseSoundOutput sound;
+    platform::FliteSpeech speech;
+    platform::QtPictureFolders folders;
 
     platform::Services services;
     services.loop = &loop;
@@ -102,6 +106,8 @@ int main(int argc, char** argv) {
     services.web = &web;
     services.media = &media;
     services.sound = &sound;
+    services.speech = &speech;
+    services.folders = &folders;
 
     FlushDeferredDeletes flush;
     ui::Forms forms(services);

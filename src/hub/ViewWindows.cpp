@@ -8,6 +8,8 @@
 #include "views/Form4.h"
 #include "views/Form7.h"
 #include "views/frmDesktop.h"
+#include "views/Form11.h"
+#include "views/Form12.h"
 
 namespace tolvane::hub {
 
@@ -33,6 +35,10 @@ void fill(ViewWindowTable& t) {
                                   [](ui::Forms& f) { f.unload<ui::TolvanePro2>(); }};
     t[ViewWindow::frmDesktop] = {[](ui::Forms& f) { f.show<ui::frmDesktop>(); },
                                  [](ui::Forms& f) { f.unload<ui::frmDesktop>(); }};
+    t[ViewWindow::Form11] = {[](ui::Forms& f) { f.show<ui::Form11>().ZOrder(0); },
+                             [](ui::Forms& f) { f.unload<ui::Form11>(); }};
+    t[ViewWindow::Form12] = {[](ui::Forms& f) { f.show<ui::Form12>().ZOrder(0); },
+                             [](ui::Forms& f) { f.unload<ui::Form12>(); }};
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ class TextFiles;
 class WebEngine;
 class Media;
 class SoundOutput;
+class Speech;
+class PictureFolders;
 
 struct Services {
     EventLoop* loop = nullptr;
@@ -34,10 +36,12 @@ struct Services {
     PowerStatus* power = nullptr;
     Desktop* desktop = nullptr;
     Diagnostics* diagnostics = nullptr;
-    TextFiles* files = nullptr;    // text files appended to (the sync log)
-    WebEngine* web = nullptr;      // the browser engine of the browser control
-    Media* media = nullptr;        // media players (radio streams, sound and video files)
-    SoundOutput* sound = nullptr;  // wave output (the chimes)
+    TextFiles* files = nullptr;         // text files appended to (the sync log)
+    WebEngine* web = nullptr;           // the browser engine of the browser control
+    Media* media = nullptr;             // media players (radio streams, sound and video files)
+    SoundOutput* sound = nullptr;       // wave output (the chimes)
+    Speech* speech = nullptr;           // the speaking clock's voice
+    PictureFolders* folders = nullptr;  // folder choice and picture listings (slideshow)
 };
 
 }  // namespace tolvane::platform

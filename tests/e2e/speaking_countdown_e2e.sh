@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# End to end, as a user sees it: the built program under Xvfb without the right to set the
+# clock, started once with the speaking clock view (5) and once with the countdown view (7)
+# stored as the start-up view. The fireworks must move between two screenshots; the countdown
+# view must show its olive city buttons.
+# Usage: speaking_countdown_e2e.sh <build dir> [screenshot folder]
+set -euo pipefail
+build=$(cd "$1" && pwd)
+shots=${2:-}
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+export XDG_CONFIG_HOME=$work/config
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_CONFIG_HOME/TOLVANEGPSTime" "$XDG_RUNTIME_DIR" "$work/run"
+chmod 700 "$XDG_RUNTIME_DIR"
+"$build/regsvr" "$build/Lumivex.ocx" >/dev/null
+
+display=:$((100 + RANDOM % 800))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp &
+pids+=($!)
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+
+shot() { import -display "$display" -window root "$1"; }
+
+# run <view> : starts the program with that start-up view, waits past the splash.
+run() {
+    # The hub starts minimised, as after any choice from its view menu.
+    printf '[startupview]\nON=%s\n[WindowstateGPS]\nON=0\n' "$1" \
+        >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
+    (cd "$work/run" && exec capsh --drop=cap_sys_time -- -c \
+        "DISPLAY=$display exec '$build/TOLVANEGPSTime'" 2>>"$work/stderr.txt") &
+    app=$!
+    pids+=($app)
+    sleep 15
+    kill -0 "$app" 2>/dev/null || { cat "$work/stderr.txt"; fail "the program ended (view $1)"; }
+    # Xvfb has no window manager to minimise the hub: take it off the screen so that the view
+    # is seen whole.
+    for w in $(DISPLAY=$display xdotool search --name "TOLVANE TIME SERVER" 2>/dev/null); do
+        DISPLAY=$display xdotool windowunmap "$w" || true
+    done
+    sleep 0.5
+}
+stop() {
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+}
+
+# View 5: fireworks over the skyline, the green clock.
+run 5
+shot "$work/v5a.png"
+sleep 0.7
+shot "$work/v5b.png"
+stop
+changed=$(compare -metric AE "$work/v5a.png" "$work/v5b.png" null: 2>&1 || true)
+echo "view 5: $changed pixels changed between the two screenshots"
+[ "${changed%%.*}" -gt 200 ] 2>/dev/null || fail "the fireworks did not move"
+green=$(convert "$work/v5a.png" -fuzz 5% -fill black +opaque "rgb(0,255,0)" -format "%[fx:mean*w*h]" info:)
+echo "view 5: ${green%%.*} green clock pixels"
+[ "${green%%.*}" -gt 500 ] || fail "no green clock digits"
+
+# View 7: the countdown with its olive city buttons.
+run 7
+shot "$work/v7.png"
+stop
+olive=$(convert "$work/v7.png" -fuzz 12% -fill black +opaque "rgb(128,128,0)" -format "%[fx:mean*w*h]" info:)
+echo "view 7: ${olive%%.*} olive button pixels"
+[ "${olive%%.*}" -gt 2000 ] || fail "no city buttons"
+
+if [ -n "$shots" ]; then
+    mkdir -p "$shots"
+    cp "$work/v5a.png" "$shots/speaking-clock.png"
+    cp "$work/v7.png" "$shots/countdown.png"
+fi
+echo PASS

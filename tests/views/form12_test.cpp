@@ -1,0 +1,357 @@
+// The New Year countdown view in virtual time: the buttons by date, the New Year's Day
+// closing, the auto-scroll bands, the hub's fields, the picture area's proportions and the
+// slideshow on a real folder with a scripted folder dialog.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <algorithm>
+#include <set>
+
+#include "platform/folders/PictureFolders.h"
+#include "views/Form12.h"
+#include "views/ViewBed.h"
+
+namespace tolvane::viewtest {
+namespace {
+
+using ui::Form12;
+
+std::vector<ui::CommandButton*> cityButtons(Form12& f) {
+    return {&f.London,  &f.Washington, &f.Sydney, &f.Moscow,
+            &f.NewYork, &f.Paris,      &f.Rome,   &f.Berlin};
+}
+
+std::vector<views::SegmentDigit*> digits(Form12& f) {
+    return {&f.SevenSegment1, &f.SevenSegment2, &f.SevenSegment3,
+            &f.SevenSegment4, &f.SevenSegment5, &f.SevenSegment6};
+}
+
+std::vector<ui::Label*> countdownLabels(Form12& f) {
+    return {&f.Label1, &f.Label2, &f.Label4, &f.Label6, &f.Label9, &f.Label10};
+}
+
+// City pictures told apart by their width: "n.bmp" is 100 + n pixels wide.
+void writeCities(ViewBed& v) {
+    for (int n = 1; n <= 8; ++n) v.writePicture(std::to_string(n) + ".bmp", 100 + n, 75);
+}
+
+Form12& open(ViewBed& v) {
+    auto& hub = v.hub.loadHub();
+    hub.Timer6.setEnabled(false);  // the hub's fields stay as the test sets them
+    return v.hub.bed.forms.show<Form12>();
+}
+
+TEST(Form12, OpenedOnAnOrdinaryDayShowsTheCityAndFolderButtons) {
+    ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+    auto& f = open(v);
+    for (auto* b : cityButtons(f)) EXPECT_TRUE(b->Visible()) << b->Name();
+    for (auto* b : {&f.AutoScrollOn, &f.AutoScrollOff, &f.Command10, &f.Command2})
+        EXPECT_TRUE(b->Visible()) << b->Name();
+    for (auto* b : {&f.Command12, &f.Command1, &f.Command11}) EXPECT_FALSE(b->Visible());
+    for (auto* l : countdownLabels(f)) EXPECT_FALSE(l->Visible()) << l->Name();
+    for (auto* d : digits(f)) EXPECT_FALSE(d->Visible()) << d->Name();
+    EXPECT_EQ(f.Width(), 2 * 28260);
+    EXPECT_EQ(f.Height(), 2 * 14430);
+    EXPECT_EQ(v.hub.settings.ReadSetting("AutoScroll", "Auto", "x"), "0");
+    v.advance(1'100);
+    EXPECT_EQ(f.Label4.Caption(), "291");
+    EXPECT_EQ(f.Label10.Caption(), "13");
+    EXPECT_EQ(f.SevenSegment1.DisplayNumber(), 1);
+    EXPECT_EQ(f.SevenSegment6.DisplayNumber(), 1);
+}
+
+TEST(Form12, OpenedOnNewYearsEveShowsOnlyExit) {
+    ViewBed v(localMs(2024, 12, 31, 20, 0, 0));
+    auto& f = open(v);
+    for (auto* b : cityButtons(f)) EXPECT_FALSE(b->Visible()) << b->Name();
+    for (auto* b : {&f.AutoScrollOn, &f.AutoScrollOff, &f.Command10}) EXPECT_FALSE(b->Visible());
+    EXPECT_TRUE(f.Command2.Visible());
+    v.advance(1'100);
+    EXPECT_TRUE(f.Label12.Visible());
+    EXPECT_TRUE(f.Label13.Visible());
+    EXPECT_EQ(f.Label4.Caption(), "0");
+}
+
+TEST(Form12, NewYearsDayShowsTheGreetingAndClosesTheViewInItsFirstHour) {
+    struct Case {
+        int y, mo, d, h, mi, s;
+        int advanceMs;
+        bool open, greeting;
+    };
+    const Case cases[] = {
+        {2023, 1, 1, 0, 1, 0, 1'100, true, true},    // 00:01:01
+        {2023, 1, 1, 0, 1, 59, 2'100, false, true},  // 00:02:01 closes
+        {2023, 1, 1, 1, 0, 1, 3'000, true, true},    // opened again after 01:00:00: stays
+        {2024, 1, 2, 0, 30, 0, 1'100, false, true},  // 2 January of a leap year counts too
+        {2024, 1, 1, 0, 30, 0, 1'100, true, false},  // 1 January of a leap year: 365 days
+    };
+    for (const Case& c : cases) {
+        ViewBed v(localMs(c.y, c.mo, c.d, c.h, c.mi, c.s));
+        auto& f = open(v);
+        v.advance(c.advanceMs);
+        EXPECT_EQ(v.hub.bed.forms.isLoaded<Form12>(), c.open) << c.y << " " << c.h << ":" << c.mi;
+        if (c.open) EXPECT_EQ(f.Picture3.Visible(), c.greeting) << c.y << " " << c.h;
+        EXPECT_FALSE(v.failed()) << v.hub.bed.forms.fatalError();
+    }
+}
+
+TEST(Form12, AutoScrollLoadsTheCityOfTheBandWithoutShowingIt) {
+    ViewBed v(localMs(2024, 3, 15, 10, 30, 10));
+    writeCities(v);
+    auto& f = open(v);
+    f.AutoScrollOn.Click();
+    EXPECT_EQ(v.hub.settings.ReadSetting("AutoScroll", "Auto", "x"), "1");
+    v.advanceTo(10, 30, 15);  // minutesLeft 29: Moscow
+    EXPECT_EQ(f.Image1.Picture().widthPx(), 104);
+    EXPECT_FALSE(f.Image1.Visible());
+    v.advanceTo(10, 35, 1);  // minutesLeft 24: no band
+    f.Image1.setPicture(ui::StdPicture());
+    v.advanceTo(10, 35, 15);
+    EXPECT_TRUE(f.Image1.Picture().isEmpty());
+    v.advanceTo(10, 52, 30);  // minutesLeft 7: Sydney
+    EXPECT_EQ(f.Image1.Picture().widthPx(), 101);
+    f.AutoScrollOff.Click();
+    v.advanceTo(10, 55, 0);  // minutesLeft 4 would still be Sydney's band; the setting is off
+    f.Image1.setPicture(ui::StdPicture());
+    v.advance(500);
+    EXPECT_TRUE(f.Image1.Picture().isEmpty());
+}
+
+TEST(Form12, CityButtonsShowTheirPictureAndMissingOnesLeaveTheAreaAsItWas) {
+    ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+    v.writePicture("3.bmp", 103, 75);
+    QFile bad(QString::fromStdString(v.dir.path() + "/4.bmp"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+    auto& f = open(v);
+    f.London.Click();
+    EXPECT_TRUE(f.Image1.Visible());
+    EXPECT_EQ(f.Image1.Picture().widthPx(), 103);
+    f.Moscow.Click();  // unreadable
+    EXPECT_EQ(f.Image1.Picture().widthPx(), 103);
+    f.Paris.Click();  // missing
+    EXPECT_EQ(f.Image1.Picture().widthPx(), 103);
+    EXPECT_FALSE(v.failed()) << v.hub.bed.forms.fatalError();
+}
+
+TEST(Form12, ThePictureAreaKeepsTheProportionsOfSeven) {
+    {
+        ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+        v.writePicture("7.bmp", 400, 300);
+        auto& f = open(v);
+        EXPECT_EQ(f.Image1.Left(), 0);
+        EXPECT_EQ(f.Image1.Width(), f.Width());
+        EXPECT_EQ(f.Image1.Height(), f.Width() * 3 / 4);
+    }
+    {
+        ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+        v.writePicture("7.bmp", 300, 600);
+        auto& f = open(v);
+        EXPECT_EQ(f.Image1.Height(), f.Height());
+        EXPECT_EQ(f.Image1.Width(), f.Height() / 2);
+    }
+    {
+        ViewBed v(localMs(2024, 3, 15, 10, 0, 0));  // no "7.bmp"
+        auto& f = open(v);
+        EXPECT_EQ(f.Image1.Width(), 27840);
+        EXPECT_FALSE(v.failed()) << v.hub.bed.forms.fatalError();
+    }
+}
+
+TEST(Form12, TheHubsCountsHideWhileItIsInitialising) {
+    ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+    auto& f = open(v);
+    auto& hub = v.hub.hub();
+    hub.Timer2.setEnabled(false);  // it would hide Label22 again within 500 ms
+    hub.Label7.setCaption("Satellites in use = 8");
+    hub.Label11.setCaption("Satellites in view = 12");
+    hub.Text33.setText("INITIALISING TIME SERVER");
+    v.advance(1'100);
+    EXPECT_FALSE(f.Label12.Visible());
+    EXPECT_FALSE(f.Label13.Visible());
+    hub.Text33.setText("USING SATELLITE TIME DATA");
+    hub.Label22.setVisible(true);
+    v.advance(1'000);
+    EXPECT_TRUE(f.Label12.Visible());
+    EXPECT_EQ(f.Label12.Caption(), "Satellites in use = 8");
+    EXPECT_EQ(f.Label13.Caption(), "Satellites in view = 12");
+    EXPECT_TRUE(f.Label22.Visible());
+    hub.Label22.setVisible(false);
+    v.advance(1'000);
+    EXPECT_FALSE(f.Label22.Visible());
+}
+
+// A folder for the slideshow: pictures (one of them unreadable), files that are not
+// pictures, a hidden picture and a sub-folder named like a picture.
+struct SlideFolder {
+    explicit SlideFolder(const std::string& base) : path(base + "/slides") {
+        ::mkdir(path.c_str(), 0700);
+        ::mkdir((path + "/sub.bmp").c_str(), 0700);
+        picture("a.jpg", 201, "JPG");
+        gif("b.GIF");
+        picture("c.bmp", 203, "BMP");
+        picture("d.jpeg", 204, "JPG");
+        picture(".e.jpg", 205, "JPG");
+        text("notes.txt");
+        text("bad.bmp");
+    }
+    void picture(const std::string& name, int width, const char* format) {
+        QImage img(width, 50, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        img.save(QString::fromStdString(path + "/" + name), format);
+    }
+    // A 1 x 1 GIF (Qt reads GIF but does not write it).
+    void gif(const std::string& name) {
+        static const unsigned char bytes[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01,
+                                              0x00, 0x80, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00,
+                                              0x00, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00,
+                                              0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00,
+                                              0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+        QFile f(QString::fromStdString(path + "/" + name));
+        f.open(QIODevice::WriteOnly);
+        f.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    }
+    void text(const std::string& name) {
+        QFile f(QString::fromStdString(path + "/" + name));
+        f.open(QIODevice::WriteOnly);
+        f.write("words, not pixels");
+    }
+    std::string path;
+};
+
+TEST(Form12, TheFolderListHoldsThePicturesInListingOrder) {
+    ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+    SlideFolder folder(v.dir.path());
+    v.folders.answer = folder.path;
+    auto& f = open(v);
+    f.Command10.Click();
+    EXPECT_EQ(v.folders.titles, std::vector<std::string>{"Set Working Folder"});
+    std::vector<std::string> expected;
+    for (const std::string& name : platform::listOrdinaryFiles(folder.path))
+        if (name == "a.jpg" || name == "b.GIF" || name == "c.bmp" || name == "bad.bmp")
+            expected.push_back(folder.path + "/" + name);
+    ASSERT_EQ(expected.size(), 4u);
+    ASSERT_TRUE(f.viewState().slideFiles);
+    EXPECT_EQ(*f.viewState().slideFiles, expected);
+    for (auto* b : {&f.Command12, &f.Command1, &f.Command11}) EXPECT_TRUE(b->Visible());
+}
+
+TEST(Form12, AFolderWithoutPicturesOrACancelledDialogShowsNoSlideshowButton) {
+    for (bool cancelled : {false, true}) {
+        ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+        const std::string empty = v.dir.path() + "/empty";
+        ::mkdir(empty.c_str(), 0700);
+        v.folders.answer = cancelled ? "" : empty;
+        auto& f = open(v);
+        f.Command10.Click();
+        for (auto* b : {&f.Command12, &f.Command1, &f.Command11}) EXPECT_FALSE(b->Visible());
+        if (cancelled) {
+            EXPECT_FALSE(f.viewState().slideFiles);
+        } else {
+            EXPECT_EQ(*f.viewState().slideFiles, std::vector<std::string>{""});
+        }
+    }
+}
+
+TEST(Form12, TheSlideshowShowsEachPictureInTurnAndSkipsAnUnreadableOne) {
+    ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+    SlideFolder folder(v.dir.path());
+    v.folders.answer = folder.path;
+    auto& f = open(v);
+    f.AutoScrollOn.Click();
+    f.Command10.Click();
+    f.Command12.Click();
+    EXPECT_EQ(v.hub.settings.ReadSetting("AutoScroll", "Auto", "x"), "0");
+    for (auto* d : digits(f)) EXPECT_TRUE(d->Visible());
+    EXPECT_TRUE(f.Image1.Visible());
+    EXPECT_FALSE(f.Command2.Visible());
+    EXPECT_TRUE(f.Command11.Visible());
+    for (auto* b : cityButtons(f)) EXPECT_FALSE(b->Visible());
+    const auto files = *f.viewState().slideFiles;
+    std::vector<int> shown;
+    for (std::size_t i = 0; i < files.size() + 2; ++i) {
+        v.advance(10'000);
+        shown.push_back(f.Image1.Picture().widthPx());
+    }
+    // Each readable picture in list order; the unreadable one leaves the previous picture.
+    std::vector<int> expected;
+    int last = 0;
+    for (std::size_t i = 0; i < files.size() + 2; ++i) {
+        const std::string& file = files[i % files.size()];
+        const char name = file[file.size() - 5];
+        if (name == 'a') last = 201;
+        if (name == 'b') last = 1;
+        if (name == 'c') last = 203;
+        expected.push_back(last);
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_FALSE(v.failed()) << v.hub.bed.forms.fatalError();
+    // Leaving the slideshow layout: the countdown labels show, the digits go.
+    f.Command11.Click();
+    EXPECT_FALSE(f.Timer50.Enabled());
+    for (auto* l : countdownLabels(f)) EXPECT_TRUE(l->Visible()) << l->Name();
+    for (auto* d : digits(f)) EXPECT_FALSE(d->Visible());
+    EXPECT_TRUE(f.Command2.Visible());
+    EXPECT_FALSE(f.Command11.Visible());
+}
+
+TEST(Form12, TheHidingSlideshowHidesTimeAndCountdown) {
+    ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+    SlideFolder folder(v.dir.path());
+    v.folders.answer = folder.path;
+    auto& f = open(v);
+    f.Command10.Click();
+    f.Command11.Click();  // labels shown
+    f.Command10.Click();
+    f.Command1.Click();
+    for (auto* l : countdownLabels(f)) EXPECT_FALSE(l->Visible()) << l->Name();
+    for (auto* d : digits(f)) EXPECT_FALSE(d->Visible());
+    EXPECT_TRUE(f.Timer50.Enabled());
+    // "Select Custom Folder" during a slideshow only stops it.
+    f.Command10.Click();
+    EXPECT_FALSE(f.Timer50.Enabled());
+    EXPECT_EQ(v.folders.titles.size(), 2u);
+}
+
+TEST(Form12, TheSlideIndexIsKeptAcrossFoldersAndWrapsToTheStart) {
+    ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+    const std::string three = v.dir.path() + "/three";
+    ::mkdir(three.c_str(), 0700);
+    for (int i = 0; i < 3; ++i) {
+        QImage img(301 + i, 40, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        img.save(QString::fromStdString(three + "/p" + std::to_string(i) + ".bmp"), "BMP");
+    }
+    v.folders.answer = three;
+    auto& f = open(v);
+    f.viewState().slideIndex = 8;  // left over from a slideshow of ten pictures
+    f.Command10.Click();
+    f.Command12.Click();
+    const auto files = *f.viewState().slideFiles;
+    std::vector<std::string> shown;
+    for (int i = 0; i < 4; ++i) {
+        v.advance(10'000);
+        const int w = f.Image1.Picture().widthPx();
+        shown.push_back(three + "/p" + std::to_string(w - 301) + ".bmp");
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{files[0], files[1], files[2], files[0]}));
+}
+
+TEST(Form12, AListOfMoreThan32767PicturesKeepsCounting) {
+    ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+    auto& f = open(v);
+    auto& state = f.viewState();
+    state.slideFiles = std::vector<std::string>(32770, "");
+    state.slideIndex = 32767;
+    f.Timer50.setEnabled(true);
+    v.advance(10'000);
+    EXPECT_EQ(state.slideIndex, 32768);
+    v.advance(20'000);
+    EXPECT_EQ(state.slideIndex, 0);
+    EXPECT_FALSE(v.failed()) << v.hub.bed.forms.fatalError();
+}
+
+}  // namespace
+}  // namespace tolvane::viewtest
