@@ -302,6 +302,42 @@ TEST(Controls, TextBoxesListsAndCombosKeepTheirValuesAndTheWidgetsFollow) {
     EXPECT_EQ(f.clicks, (std::vector<int>{3, 5, 101}));
 }
 
+TEST(Controls, ATextWiderThanItsBoxShowsFromItsFirstCharacter) {
+    // Set by code, a long text shows its beginning, as the short text made of that beginning
+    // does; the end of it is what is cut off. Single line boxes of one size, side by side.
+    struct frmBoxes : Form {
+        explicit frmBoxes(FormContext& ctx) : Form(ctx, "frmBoxes") {
+            Move(0, 0, 6000, 1500);
+            for (TextBox* b : {&Long, &Short}) {
+                b->setFont({.Name = "DejaVu Sans Mono", .Size = 10});
+                b->setBorderStyle(0);
+            }
+            Long.Move(150, 150, 1800, 375);
+            Short.Move(3000, 150, 1800, 375);
+            cmdFocus.Move(150, 900, 900, 375);
+        }
+        CommandButton cmdFocus{*this, "cmdFocus"};  // first in line: no caret in the boxes
+        TextBox Long{*this, "Long"};
+        TextBox Short{*this, "Short"};
+    };
+    FormTestBed bed;
+    frmBoxes& f = bed.forms.show<frmBoxes>();
+    const std::vector<std::string> texts = {"E 11 31  2.98427949019242E-12",
+                                            "W 121 18 51.3284999999999 and more"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        f.Long.setText(text);
+        f.Short.setText(text.substr(0, 6));
+        bed.loop.processEvents();
+        const QImage img = f.snapshot();
+        // The left 40 pixels of each box (the first characters) are the same.
+        const QImage a = img.copy(QRect(10, 10, 40, 25));
+        const QImage b = img.copy(QRect(200, 10, 40, 25));
+        EXPECT_TRUE(a == b);
+        EXPECT_EQ(f.Long.Text(), text);  // the whole text is still the value
+    }
+}
+
 TEST(Controls, ControlArraysHandTheIndexToTheirHandlers) {
     struct frmDigits : Form {
         explicit frmDigits(FormContext& ctx) : Form(ctx, "frmDigits") {

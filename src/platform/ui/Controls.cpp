@@ -192,7 +192,11 @@ void TextBox::pushText() {
     if (multiLine_) {
         static_cast<QPlainTextEdit*>(widget())->setPlainText(toDisplay(text_));
     } else {
-        static_cast<QLineEdit*>(widget())->setText(qs(text_));
+        // A text set by code shows from its first character, its caret at the start; Qt
+        // would leave the caret at the end and scroll a long text's beginning out of view.
+        auto* e = static_cast<QLineEdit*>(widget());
+        e->setText(qs(text_));
+        e->setCursorPosition(0);
     }
     pushing_ = false;
 }
