@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "hub/frmSplash.h"
+#include "nettime/NetTimeConfig.h"
 #include "platform/Services.h"
 #include "platform/clock/LinuxClock.h"
 #include "platform/desktop/Desktop.h"
@@ -63,6 +64,15 @@ int main(int argc, char** argv) {
     services.files = &files;
 
     ui::Forms forms(services);
+#ifdef TOLVANE_PEER_HOST
+    // The build for end-to-end runs and measurements: every network source asks servers of
+    // the run's own on this host, never the public defaults.
+    {
+        auto& net = forms.state<nettime::NetTimeConfig>();
+        net.sntpClientProperties["Server"] = TOLVANE_PEER_HOST;
+        net.timeServerList.assign(net.timeServerList.size(), TOLVANE_PEER_HOST);
+    }
+#endif
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize size = screen->size();
         forms.setScreenSizePx(size.width(), size.height());
