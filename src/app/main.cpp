@@ -19,6 +19,7 @@
 #include "platform/regional/RegionalFormats.h"
 #include "platform/serial/LinuxSerialPorts.h"
 #include "platform/settings/IniStore.h"
+#include "platform/signals/TerminationSignals.h"
 #include "platform/timezone/TimeZoneService.h"
 #include "platform/ui/Ui.h"
 
@@ -77,6 +78,11 @@ int main(int argc, char** argv) {
         const QSize size = screen->size();
         forms.setScreenSizePx(size.width(), size.height());
     }
+    // Stopped from outside (the session's end, a service manager, Ctrl+C): the program ends
+    // at once, without the question, the way its own shutdown ends it; the windows and with
+    // them the serial ports close as main returns.
+    platform::TerminationSignals stopSignals(
+        [&](int) { forms.invoke(nullptr, [&] { forms.End(0); }); });
     forms.invoke(nullptr, [&] { forms.show<ui::frmSplash>(); });
     if (forms.failed()) return 1;
     return loop.run();

@@ -970,6 +970,16 @@ void GPStest::mnuFileExit_Click() {
     }
 }
 
+void GPStest::Form_QueryUnload(bool& Cancel, int UnloadMode) {
+    // The hub has no close box, but a desktop may still ask it to close (Alt+F4, a taskbar's
+    // Close). Unloading the hub alone would leave the program running without a window,
+    // holding the receiver's port and setting the clock: such a request takes the program's
+    // own way out instead, the Exit item's question and shutdown; No keeps the hub.
+    if (UnloadMode != vbFormControlMenu) return;
+    Cancel = true;
+    mnuFileExit_Click();
+}
+
 void GPStest::Command3_Click() {
     Text32.setText(shutdownClockText);
     shutdownCounter = 100000;

@@ -13,6 +13,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Widgets_p.h"
+#include "platform/ui/WindowManagerHints.h"
 
 namespace tolvane::ui {
 
@@ -123,6 +124,12 @@ void Form::applyWindowFlags() {
     const bool wasVisible = window_->isVisible();
     window_->setWindowFlags(f);
     if (wasVisible) window_->show();
+}
+
+void Form::tellWindowManager() {
+    if (controlBox_ || borderStyle_ == vbBSNone) return;
+    const bool sizable = borderStyle_ == vbSizable || borderStyle_ == vbSizableToolWindow;
+    setWindowFunctions(window_.data(), sizable, false, false, false);
 }
 
 void Form::setCaption(const std::string& c) {
