@@ -184,6 +184,8 @@ TEST_F(StoreTest, ARewriteChangesOnlyTheLinesOfTheValuesItWrites) {
          "5", "[a]\nx=1\n[b]\ny=2\n[A]\nz=5\nx=4\n"},
         {"a new key goes to the first header", "[a]\nx=1\n[A]\nz=3\n", "a", "w", "6",
          "[a]\nx=1\nw=6\n[A]\nz=3\n"},
+        {"a line of another ending keeps its own, however often the file is rewritten",
+         "[a]\nx=1\n; c\r\r\n", "a", "x", "2", "[a]\nx=2\n; c\r\r\n"},
         {"CR LF line ends and a byte order mark stay", "\xEF\xBB\xBF[a]\r\nx=1\r\n; note\r\n", "a",
          "x", "2", "\xEF\xBB\xBF[a]\r\nx=2\r\n; note\r\n"},
     };
@@ -191,6 +193,10 @@ TEST_F(StoreTest, ARewriteChangesOnlyTheLinesOfTheValuesItWrites) {
         SCOPED_TRACE(c.name);
         spit(path, c.before);
         IniStore s(path);
+        ASSERT_TRUE(s.WriteSetting(c.section, c.key, c.value));
+        EXPECT_EQ(slurp(path), c.after);
+        // A second rewrite changes nothing else either.
+        ASSERT_TRUE(s.WriteSetting(c.section, c.key, "again"));
         ASSERT_TRUE(s.WriteSetting(c.section, c.key, c.value));
         EXPECT_EQ(slurp(path), c.after);
     }

@@ -369,6 +369,8 @@ IniStore::Contents IniStore::parse(const std::string& text) {
             line.remove_prefix(3);
             c.byteOrderMark = true;
         }
+        // Lines kept as they are keep their own CR, whatever the file's other lines end in.
+        const std::string whole(line);
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
             if (lineNo == 1) c.lineEnd = "\r\n";
@@ -378,9 +380,9 @@ IniStore::Contents IniStore::parse(const std::string& text) {
         auto keepRaw = [&](bool malformed) {
             if (malformed) c.malformedLines.push_back(lineNo);
             if (inSection)
-                c.sections[target].items.push_back(Item{false, {}, {}, std::string(line)});
+                c.sections[target].items.push_back(Item{false, {}, {}, whole});
             else
-                c.preamble.emplace_back(line);
+                c.preamble.push_back(whole);
         };
         if (t.empty() || t.front() == ';' || t.front() == '#') {
             keepRaw(false);
@@ -404,7 +406,7 @@ IniStore::Contents IniStore::parse(const std::string& text) {
             const bool earlier =
                 std::any_of(c.sections.begin(), c.sections.end(),
                             [&](const Section& s) { return sameName(s.name, name); });
-            c.sections.push_back(Section{name, std::string(line), {}, earlier});
+            c.sections.push_back(Section{name, whole, {}, earlier});
             target = c.sections.size() - 1;
             inSection = true;
             continue;
@@ -420,25 +422,23 @@ IniStore::Contents IniStore::parse(const std::string& text) {
             keepRaw(false);  // the first value of a name counts; this line stays as it is
             continue;
         }
-        c.sections[target].items.push_back(
-            Item{true, std::move(key), std::move(value), std::string(line)});
+        c.sections[target].items.push_back(Item{true, std::move(key), std::move(value), whole});
     }
     return c;
 }
 
 std::string IniStore::serialize(const Contents& contents) {
+    // Lines kept as read carry their own CR; lines made here end as the file's first did.
     const std::string& eol = contents.lineEnd;
     std::string out = contents.byteOrderMark ? "\xEF\xBB\xBF" : "";
-    for (const auto& line : contents.preamble) out += line + eol;
+    for (const auto& line : contents.preamble) out += line + "\n";
     for (const auto& s : contents.sections) {
-        out += s.rawHeader.empty() ? "[" + encodeSection(s.name) + "]" : s.rawHeader;
-        out += eol;
+        out += s.rawHeader.empty() ? "[" + encodeSection(s.name) + "]" + eol : s.rawHeader + "\n";
         for (const auto& i : s.items) {
             if (!i.isValue || !i.raw.empty())
-                out += i.raw;
+                out += i.raw + "\n";
             else
-                out += encodeKey(i.key) + "=" + encodeValue(i.value);
-            out += eol;
+                out += encodeKey(i.key) + "=" + encodeValue(i.value) + eol;
         }
     }
     return out;
