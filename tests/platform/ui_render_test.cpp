@@ -251,7 +251,7 @@ TEST(Controls, TextBoxesListsAndCombosKeepTheirValuesAndTheWidgetsFollow) {
         std::vector<int> clicks;
     };
     FormTestBed bed;
-    frmLists& f = bed.forms.get<frmLists>();
+    frmLists& f = bed.forms.show<frmLists>();
 
     f.txtScanStatus.setText("GPS Not Found\r\n\r\nPORT IN USE\r\n\r\n");
     auto* edit = qobject_cast<QPlainTextEdit*>(f.txtScanStatus.widget());
@@ -336,6 +336,29 @@ TEST(Controls, ATextWiderThanItsBoxShowsFromItsFirstCharacter) {
         EXPECT_TRUE(a == b);
         EXPECT_EQ(f.Long.Text(), text);  // the whole text is still the value
     }
+}
+
+TEST(Controls, AHiddenWindowsTextBoxesTakeTheirTextWhenTheWindowShows) {
+    // A hidden window's fields may be set many times a second (the GPS window's, by every
+    // sentence); their widgets lay the text out only when there is a window to show it in.
+    struct frmHidden : Form {
+        explicit frmHidden(FormContext& ctx) : Form(ctx, "frmHidden") {}
+        TextBox txtGPSDat{*this, "txtGPSDat"};
+    };
+    FormTestBed bed;
+    frmHidden& f = bed.forms.get<frmHidden>();
+    auto* edit = qobject_cast<QLineEdit*>(f.txtGPSDat.widget());
+    ASSERT_NE(edit, nullptr);
+    int changes = 0;
+    f.txtGPSDat.onChange([&] { ++changes; });
+    for (int i = 0; i < 50; ++i) f.txtGPSDat.setText("$GPGGA," + std::to_string(i));
+    EXPECT_EQ(f.txtGPSDat.Text(), "$GPGGA,49");  // the value is there at once
+    EXPECT_EQ(changes, 50);                      // and so are its events
+    EXPECT_EQ(edit->text(), "");                 // the widget has not laid any of it out
+    f.Show();
+    EXPECT_EQ(edit->text(), "$GPGGA,49");
+    f.txtGPSDat.setText("$GPRMC,1");  // shown: at once
+    EXPECT_EQ(edit->text(), "$GPRMC,1");
 }
 
 TEST(Controls, ControlArraysHandTheIndexToTheirHandlers) {

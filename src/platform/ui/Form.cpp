@@ -74,7 +74,13 @@ void Form::surfacePaintEvent() {
 }
 
 QImage Form::snapshot() const {
+    const_cast<Form*>(this)->pushPendingTexts();
     return client_->grab().toImage();
+}
+
+void Form::pushPendingTexts() {
+    for (Control* c : controls_)
+        if (c->kind() == ControlKind::TextBox) static_cast<TextBox*>(c)->pushPendingText();
 }
 
 QMenuBar* Form::menuBar() {

@@ -21,7 +21,9 @@ void FormWindow::showEvent(QShowEvent* e) {
     // The native window exists by now and is not mapped yet: the moment to tell the window
     // manager what the frame offers.
     QWidget::showEvent(e);
-    if (form_) form_->tellWindowManager();
+    if (!form_) return;
+    form_->pushPendingTexts();
+    form_->tellWindowManager();
 }
 
 void FormWindow::resizeEvent(QResizeEvent* e) {
