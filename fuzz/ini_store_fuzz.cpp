@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -16,14 +17,10 @@ using tolvane::platform::IniStore;
 
 namespace {
 
-// A folder of this process's own in memory, for the store's file.
-const std::string& folder() {
-    static const std::string dir = [] {
-        std::string d = "/dev/shm/tolvane-fuzz-ini-" + std::to_string(::getpid());
-        ::mkdir(d.c_str(), 0700);
-        return d;
-    }();
-    return dir;
+// The store's file, in memory, of this process's own; removed after each input.
+const std::string& storePath() {
+    static const std::string path = "/dev/shm/tolvane-fuzz-" + std::to_string(::getpid()) + ".ini";
+    return path;
 }
 
 std::string folded(std::string s) {
@@ -54,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (again.sections.size() != first.sections.size()) __builtin_trap();
 
     // The store on that text: a write through it changes that value only.
-    const std::string path = folder() + "/settings.ini";
+    const std::string& path = storePath();
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << text;
@@ -67,5 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const IniStore reread(path);
     if (reread.ReadSetting("fuzz", "KEY", "absent") != value) __builtin_trap();
     if (valuesOf(reread) != expected) __builtin_trap();
+    ::unlink(path.c_str());
     return 0;
 }
