@@ -1,9 +1,10 @@
-// The receiver control fed arbitrary bytes through a scripted serial port, with its UTM
-// settings chosen by the input and handlers on every event.
+// The receiver control fed arbitrary bytes, once: through a scripted serial port in chunks,
+// or as one ProcessSentence text (the input's first byte chooses), with its UTM settings
+// chosen by the input and handlers on every event.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
+#include <vector>
 
 #include "gps/GpsReceiver.h"
 #include "platform/loop/EventLoop.h"
@@ -13,7 +14,8 @@ using namespace tolvane;
 
 namespace {
 
-// Just enough of an event loop: posted calls run at processEvents.
+// Just enough of an event loop: posted calls run at processEvents. Its two queues keep their
+// room from one read to the next.
 class Loop : public platform::EventLoop {
   public:
     std::int64_t monotonicMs() const override { return now_; }
@@ -22,9 +24,9 @@ class Loop : public platform::EventLoop {
     }
     void post(std::function<void()> fn) override { posted_.push_back(std::move(fn)); }
     void processEvents() override {
-        auto pending = std::move(posted_);
-        posted_.clear();
-        for (auto& fn : pending) fn();
+        running_.swap(posted_);
+        for (auto& fn : running_) fn();
+        running_.clear();
     }
     void blockFor(std::int64_t ms) override { now_ += ms; }
     int run() override { return 0; }
@@ -32,7 +34,7 @@ class Loop : public platform::EventLoop {
 
   private:
     std::int64_t now_ = 0;
-    std::deque<std::function<void()>> posted_;
+    std::vector<std::function<void()>> posted_, running_;
 };
 
 }  // namespace
@@ -68,13 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rx.ErrorMessage = [&](std::int16_t, const std::string& t) { events += t.size(); };
     rx.SetPort(1);
     if (!rx.OpenPort(4800, "N", 8, 1)) __builtin_trap();
+    std::string bytes(reinterpret_cast<const char*>(data + 3), size - 3);
+    if (data[0] & 2) {
+        rx.ProcessSentence(bytes);
+        return 0;
+    }
     const std::size_t chunk = 1 + data[2] % 97;
-    const std::string bytes(reinterpret_cast<const char*>(data + 3), size - 3);
     for (std::size_t at = 0; at < bytes.size(); at += chunk) {
         ports.send(1, bytes.substr(at, chunk));
         loop.processEvents();
     }
-    std::string copy = bytes;
-    rx.ProcessSentence(copy);
     return 0;
 }

@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
-# and runs each for a bounded time, seeded with the real receiver captures. Any crash, leak
-# or sanitizer report fails the run; the input that caused it is kept in build-fuzz/artifacts.
-# FUZZ_SECONDS sets the total time (default 60 s, shared among the targets).
+# and runs each for a bounded time: the NMEA ones seeded with the real receiver captures, the
+# settings file reader with fuzz/seeds/ini, the SNTP and TIME reply handlers from nothing.
+# Any crash, leak or sanitizer report fails the run; the input that caused it is kept in
+# build-fuzz/artifacts. FUZZ_SECONDS sets the total time (default 90 s, shared among them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-fuzz
-total=${FUZZ_SECONDS:-60}
-targets=(fuzz_nmea_stream fuzz_nmea_interpreter fuzz_gps_receiver)
-seeds=$(cd testdata/nmea && pwd)
+total=${FUZZ_SECONDS:-90}
+targets=(fuzz_nmea_stream fuzz_nmea_interpreter fuzz_gps_receiver fuzz_ini_store fuzz_sntp_reply
+    fuzz_time_reply)
+seedsOf() {
+    case $1 in
+        fuzz_nmea_* | fuzz_gps_*) (cd testdata/nmea && pwd) ;;
+        fuzz_ini_*) (cd fuzz/seeds/ini && pwd) ;;
+        *) ;;
+    esac
+}
 
 if [ ! -f "$build/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -27,7 +35,7 @@ for t in "${targets[@]}"; do
     echo "fuzz: $t for ${per}s"
     if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$build/$t" -max_total_time="$per" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
-        -artifact_prefix="$build/artifacts/$t-" -print_final_stats=1 "$corpus" "$seeds" >"$log" 2>&1; then
+        -artifact_prefix="$build/artifacts/$t-" -print_final_stats=1 "$corpus" $(seedsOf "$t") >"$log" 2>&1; then
         echo "fuzz: $t FAILED; its report:"
         tail -50 "$log"
         failed=1

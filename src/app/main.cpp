@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "hub/frmSplash.h"
+#include "nettime/NetTimeConfig.h"
 #include "platform/Services.h"
 #include "platform/clock/LinuxClock.h"
 #include "platform/desktop/Desktop.h"
@@ -23,6 +24,7 @@
 #include "platform/regional/RegionalFormats.h"
 #include "platform/serial/LinuxSerialPorts.h"
 #include "platform/settings/IniStore.h"
+#include "platform/signals/TerminationSignals.h"
 #include "platform/sound/SoundOutput.h"
 #include "platform/speech/Speech.h"
 #include "platform/timezone/TimeZoneService.h"
@@ -112,10 +114,24 @@ int main(int argc, char** argv) {
     FlushDeferredDeletes flush;
     ui::Forms forms(services);
     addressesFromEnvironment(forms.state<views::WebAddresses>());
+#ifdef TOLVANE_PEER_HOST
+    // The build for end-to-end runs and measurements: every network source asks servers of
+    // the run's own on this host, never the public defaults.
+    {
+        auto& net = forms.state<nettime::NetTimeConfig>();
+        net.sntpClientProperties["Server"] = TOLVANE_PEER_HOST;
+        net.timeServerList.assign(net.timeServerList.size(), TOLVANE_PEER_HOST);
+    }
+#endif
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize size = screen->size();
         forms.setScreenSizePx(size.width(), size.height());
     }
+    // Stopped from outside (the session's end, a service manager, Ctrl+C): the program ends
+    // at once, without the question, the way its own shutdown ends it; the windows and with
+    // them the serial ports close as main returns.
+    platform::TerminationSignals stopSignals(
+        [&](int) { forms.invoke(nullptr, [&] { forms.End(0); }); });
     forms.invoke(nullptr, [&] { forms.show<ui::frmSplash>(); });
     if (forms.failed()) return 1;
     return loop.run();

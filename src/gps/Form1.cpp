@@ -10,6 +10,7 @@
 #include "core/NumberText.h"
 #include "gps/NmeaInterpreter.h"
 #include "platform/clock/PcClock.h"
+#include "platform/diag/Diagnostics.h"
 #include "platform/loop/EventLoop.h"
 #include "platform/regional/RegionalFormats.h"
 
@@ -18,6 +19,8 @@ namespace tolvane::ui {
 namespace {
 
 const char* const kCrLf = "\r\n";
+// The serial line failed while open (the device went away); the port is closed by then.
+constexpr std::int16_t kLineFailure = 8015;
 
 const char* const kScanning =
     " IF GPS ANTENNA CONNECTED, CHECK USB or 9 PIN D TYPE CABLE, THEN SHUTDOWN TOLVANE TIME "
@@ -564,6 +567,15 @@ void Form1::GPS1_ErrorMessage(std::int16_t code, const std::string& text) {
     char hms[16];
     std::snprintf(hms, sizeof hms, "%02d:%02d:%02d", now.hour, now.minute, now.second);
     txtError.setText(std::string(hms) + "  -  " + intToText(code) + " - " + text);
+    // This window stays hidden, so a receiver that went away (unplugged, its line hung up)
+    // would go unnoticed while the hub shows its last time frozen: say so on standard error,
+    // with the way back.
+    if (code == kLineFailure) {
+        if (platform::Diagnostics* diag = services().diagnostics)
+            diag->report("gps-port-lost",
+                         "GPS receiver lost: " + text +
+                             "; \"STEP2 MANUAL OPEN GPS DATA\" on the time server opens it again");
+    }
 }
 
 void Form1::GPS1_PositionConverted(double longitude, double latitude, double utmX, double utmY,

@@ -15,6 +15,25 @@ inline bool isAddressChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
+// Whether a sentence that came without a checksum has all the fields of its type. Nothing
+// else tells a whole one from one that the line lost its end of (a receiver unplugged or
+// a buffer overrun mid-line), and a cut-off RMC or GGA would decode as a fix without its
+// date or altitude. The counts are those of NMEA 0183 2.0, the oldest receivers that leave
+// the checksum out; later versions only add fields. Types not decoded here pass as they are.
+bool hasAllFields(std::string_view address, std::size_t fields) {
+    if (address.size() != 5 || address[0] == 'P') return true;
+    const std::string_view type = address.substr(2);
+    if (type == "GGA") return fields >= 14;
+    if (type == "RMC") return fields >= 11;
+    if (type == "GLL") return fields >= 6;
+    if (type == "GSA") return fields >= 17;
+    if (type == "VTG") return fields >= 8;
+    if (type == "ZDA") return fields >= 6;
+    // Three fields and whole satellite blocks of four.
+    if (type == "GSV") return fields >= 3 && (fields - 3) % 4 == 0;
+    return true;
+}
+
 }  // namespace
 
 const char* toString(NmeaDrop reason) {
@@ -73,11 +92,15 @@ bool NmeaSplitter::check(std::string_view line, NmeaDrop* reason, std::string_vi
         sum ^= static_cast<std::uint8_t>(c);
     }
     if (i - 1 < 4 || i - 1 > 10) return fail(NmeaDrop::Malformed);
+    const std::string_view address = line.substr(1, i - 1);
+    std::size_t fields = 0;
     for (; i < line.size() && line[i] != '*'; ++i) {
         const auto c = static_cast<unsigned char>(line[i]);
         if (c < 0x20 || c > 0x7E) return fail(NmeaDrop::BadCharacter);
+        fields += c == ',';
         sum ^= c;
     }
+    if (i == line.size() && !hasAllFields(address, fields)) return fail(NmeaDrop::Malformed);
     if (i < line.size()) {
         // "*hh" and nothing after it.
         if (line.size() != i + 3) return fail(NmeaDrop::Malformed);

@@ -29,7 +29,9 @@ const char* toString(NmeaDrop reason);
 // - The address after "$" must be 4 to 10 upper-case letters or digits ("GPGGA", "PLCS",
 //   "PMTK010").
 // - "*hh" must be two hexadecimal digits (either case) matching the exclusive-or of the bytes
-//   between "$" and "*"; blanks may follow it. A sentence without "*" is taken as it is.
+//   between "$" and "*"; blanks may follow it. A sentence without "*" is taken only when it
+//   has all the fields of its type (a GGA 14, an RMC 11...; a type not decoded here as it
+//   is): nothing else tells it from a line cut off mid-way.
 //
 // Accepted sentences are handed over from "$" to the checksum digits, without the line end.
 class NmeaSplitter {

@@ -815,22 +815,27 @@ void GPStest::Timer1_Timer() {
 
     Label13.setCaption("");
 
-    // The status line: each rule that holds overrides the ones before it.
+    // The status line: each rule that holds overrides the ones before it. The line is set
+    // once, to the text of the last rule that holds: with data flowing two rules hold on
+    // every tick, and setting the big box twice would lay out and paint it twice a tick for
+    // a text that does not change.
     const bool running = shutdownCounter > 99939;
     const bool gpsOn = Label5.Caption() == hub::kGpsOn;
     const bool data = !Text8.Text().empty();
+    const char* status = nullptr;
     if (shutdownCounter < 99939) {
         gps().cmdCloseGPS.Click();
-        Text33.setText(hub::kShuttingDown);
+        status = hub::kShuttingDown;
     }
-    if (Label5.Caption() == hub::kGpsOff) Text33.setText(hub::kInitialising);
+    if (Label5.Caption() == hub::kGpsOff) status = hub::kInitialising;
     if (shutdownCounter < 99700) forms().unload<Form1>();
     if (number(gps().txtSat.Text()) < 4 && data && gpsOn && running)
-        Text33.setText(hub::kWaitingForSatellites);
+        status = hub::kWaitingForSatellites;
     if (LabelStatus.Caption() == hub::kGpsDataOk && data && gpsOn && running)
-        Text33.setText(hub::kFixObtained);
+        status = hub::kFixObtained;
     if (number(gps().txtSat.Text()) >= 4 && data && gpsOn && running)
-        Text33.setText(hub::kUsingSatelliteTime);
+        status = hub::kUsingSatelliteTime;
+    if (status) Text33.setText(status);
 
     localDateStep();
 }
@@ -1006,6 +1011,16 @@ void GPStest::mnuFileExit_Click() {
         Timer5.setEnabled(true);
         Text32.setVisible(true);
     }
+}
+
+void GPStest::Form_QueryUnload(bool& Cancel, int UnloadMode) {
+    // The hub has no close box, but a desktop may still ask it to close (Alt+F4, a taskbar's
+    // Close). Unloading the hub alone would leave the program running without a window,
+    // holding the receiver's port and setting the clock: such a request takes the program's
+    // own way out instead, the Exit item's question and shutdown; No keeps the hub.
+    if (UnloadMode != vbFormControlMenu) return;
+    Cancel = true;
+    mnuFileExit_Click();
 }
 
 void GPStest::Command3_Click() {

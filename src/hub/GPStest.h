@@ -202,6 +202,7 @@ class GPStest : public Form {
 
   private:
     void Form_Load() override;
+    void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
 
     // Start-up port sequence.
     void Timer6_Timer();

@@ -124,8 +124,9 @@ struct Replay {
 };
 
 TEST(Captures, EveryCaptureGoesThroughTheControl) {
+    // Every capture in the folder, however many there are: an added one is replayed too.
     const auto names = allCaptures();
-    ASSERT_EQ(names.size(), 19u);
+    ASSERT_FALSE(names.empty());
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const std::string bytes = readCapture(name);

@@ -58,7 +58,7 @@ TEST(NmeaSplitter, CutsStreamsIntoSentences) {
          "$GPRMC,000346.03,A,4808\0\0\0   \r\n"s + kGga + "\n",
          {kGga},
          {D::BadCharacter}},
-        {"no checksum is accepted", "$GPGGA,1,2,3\r\n", {"$GPGGA,1,2,3"}, {}},
+
         {"wrong checksum dropped",
          "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*48\r\n",
          {},
@@ -90,6 +90,51 @@ TEST(NmeaSplitter, CutsStreamsIntoSentences) {
             const Result r = split(c.stream, chunk);
             EXPECT_EQ(r.sentences, c.sentences);
             EXPECT_EQ(r.drops, c.drops);
+        }
+    }
+}
+
+TEST(NmeaSplitter, ASentenceWithoutChecksumCountsOnlyWithAllTheFieldsOfItsType) {
+    struct Line {
+        const char* text;
+        bool taken;
+    };
+    const Line lines[] = {
+        // Cut mid-line in real captures (a u-blox 8 and a Holux GM-210).
+        {"$GNRMC,001053.00,A,4404.14083,N,12118.85886,W,0.", false},
+        {"$GPGGA,012530.562,4131.7353,N,09336.8150,W,0,00,50.", false},
+        {"$GPGGA,1,2,3", false},
+        {"$GPGSV,3,1,09,07,38,351,00,08,60", false},
+        {"$GPGSA,A,3,04,05,,09,12", false},
+        {"$GPGLL,4916.45,N,12311.12", false},
+        {"$GPVTG,318.0,T,341.9", false},
+        {"$GPZDA,222449,25,10", false},
+        // Whole sentences of receivers that never send a checksum (hp58534a and friends).
+        {"$GPGGA,222449,3349.0337,S,01843.9282,E,1,07,02.31,000115.4,M,0033.3,M,,", true},
+        {"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W", true},
+        {"$GNRMC,001053.00,A,4404.14083,N,12118.85886,W,0.011,,100117,,,A", true},
+        {"$GPGSV,3,1,09,07,38,351,00,08,60,306,31,11,73,114,35,17,36,265,46", true},
+        {"$GPGSV,3,3,09,32,16,070,00", true},
+        {"$GPGSV,1,1,00", true},
+        {"$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1", true},
+        {"$GPGLL,4916.45,N,12311.12,W,225444,A", true},
+        {"$GPVTG,318.0,T,341.9,M,000.0,N,0000.1,K,A", true},
+        {"$GPZDA,222449,25,10,2010,+00,00", true},
+        // Types that are not decoded pass as they are; so do proprietary ones.
+        {"$GPTXT,01", true},
+        {"$PFEC,GPtps,1", true},
+        // A cut sentence with its checksum is judged by the checksum alone, as before.
+        {"$GPGGA,1,2,3*4A", true},
+    };
+    for (const Line& l : lines) {
+        SCOPED_TRACE(l.text);
+        const Result r = split(std::string(l.text) + "\r\n");
+        if (l.taken) {
+            EXPECT_EQ(r.sentences, std::vector<std::string>{l.text});
+            EXPECT_TRUE(r.drops.empty());
+        } else {
+            EXPECT_TRUE(r.sentences.empty());
+            EXPECT_EQ(r.drops, std::vector<NmeaDrop>{NmeaDrop::Malformed});
         }
     }
 }

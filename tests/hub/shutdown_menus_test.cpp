@@ -85,6 +85,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, HubShutdown,
                                            ShutdownCase{Entry::ExitItem, MsgAnswer::Yes},
                                            ShutdownCase{Entry::ShutdownButton, MsgAnswer::Yes}));
 
+TEST(HubShutdown, ACloseRequestFromTheDesktopTakesTheExitItemsWay) {
+    // Alt+F4 or a taskbar's Close reach the hub as a close event on its window.
+    for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        SCOPED_TRACE(answer == MsgAnswer::No ? "No" : "Yes");
+        HubBed h;
+        h.plugReceiver(3);
+        auto& hub = h.loadHub();
+        h.advance(15'000);
+        ASSERT_TRUE(h.serial.isOpen(3));
+        h.bed.messages.queueAnswer(answer);
+        hub.window()->close();
+        ASSERT_EQ(h.bed.messages.shown().size(), 1u);
+        EXPECT_EQ(h.bed.messages.last().text, "Are you sure you want to close the application ?");
+        EXPECT_EQ(h.bed.messages.last().title, "Question");
+        // The hub stays whatever the answer; so do the windows it loaded and the port.
+        EXPECT_TRUE(h.bed.forms.isLoaded<ui::GPStest>());
+        EXPECT_TRUE(h.bed.forms.isLoaded<ui::Form1>());
+        EXPECT_TRUE(h.bed.forms.isLoaded<ui::NTP1>());
+        EXPECT_TRUE(h.bed.forms.isLoaded<ui::Form9>());
+        EXPECT_TRUE(h.serial.isOpen(3));
+        if (answer == MsgAnswer::No) {
+            h.advance(20'000);
+            EXPECT_FALSE(h.bed.loop.quitRequested());
+            EXPECT_TRUE(h.bed.forms.isLoaded<ui::GPStest>());
+            EXPECT_TRUE(h.serial.isOpen(3));
+        } else {
+            // Yes: the shutdown sequence closes the port and ends the program.
+            EXPECT_TRUE(hub.Timer5.Enabled());
+            ASSERT_TRUE(h.bed.loop.advanceUntil([&] { return h.bed.loop.quitRequested(); }, 5'000));
+            EXPECT_FALSE(h.serial.isOpen(3));
+            EXPECT_TRUE(h.bed.forms.loaded().empty());
+        }
+        EXPECT_FALSE(h.bed.forms.failed()) << h.bed.forms.fatalError();
+    }
+}
+
 TEST(HubShutdown, AskingAgainDuringTheCountdownRestartsItAndItEndsAnyway) {
     HubBed h;
     auto& hub = h.loadHub();

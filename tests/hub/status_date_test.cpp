@@ -72,6 +72,22 @@ TEST(HubStatus, FreshDataSyncEveryMinuteAndStaleDataStops) {
     EXPECT_FALSE(h.bed.forms.failed()) << h.bed.forms.fatalError();
 }
 
+TEST(HubStatus, AStatusLineThatStaysIsNotSetAgainOnEveryTick) {
+    // With data flowing several rules of the status line hold on each 300 ms tick; the line
+    // shows the last one's text and is not set (laid out, painted) again while it stays.
+    HubBed h("UTC0", k1220);
+    h.plugReceiver(3);
+    auto& hub = h.loadHub();
+    h.advance(15'000);
+    ASSERT_EQ(hub.Text33.Text(), hub::kUsingSatelliteTime);
+    int changes = 0;
+    hub.Text33.onChange([&] { ++changes; });
+    h.advance(10'000);
+    EXPECT_EQ(hub.Text33.Text(), hub::kUsingSatelliteTime);
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(h.bed.forms.failed()) << h.bed.forms.fatalError();
+}
+
 TEST(HubStatus, TooFewSatellitesWaitAndSetNothing) {
     HubBed h("UTC0", k1220);
     h.plugReceiver(3, 3);

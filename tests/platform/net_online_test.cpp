@@ -115,3 +115,16 @@ TEST(OnlineCheck, TheOverrideForcesTheAnswer) {
     net.setOnlineOverride(std::nullopt);
     EXPECT_FALSE(net.isOnline());
 }
+
+TEST(OnlineCheck, TheServiceOnTheRealTablesAgreesWithThemOnEveryCall) {
+    // On the real tables the service keeps its answer while the kernel reports no change of
+    // links, addresses or routes; what it keeps is what the tables say.
+    QtNetwork net;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(net.isOnline(), onlineFrom(defaultRouteInterfaces(), interfaceIsLiveNonLoopback));
+    }
+    net.setOnlineOverride(!net.isOnline());
+    const bool forced = net.isOnline();
+    net.setOnlineOverride(std::nullopt);
+    EXPECT_NE(net.isOnline(), forced);
+}

@@ -171,6 +171,102 @@ TEST_F(StoreTest, RewritingKeepsCommentsAndUntouchedLines) {
     EXPECT_EQ(slurp(path), "; keep me\n[a]\n# and me\nx = 1\nz=3\n\n[b]\ny=4\n");
 }
 
+TEST_F(StoreTest, ARewriteChangesOnlyTheLinesOfTheValuesItWrites) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string section, key, value;
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {"a repeated key line stays", "[a]\nx=1\nX=2\n", "a", "x", "3", "[a]\nx=3\nX=2\n"},
+        {"a second header stays with its lines", "[a]\nx=1\n[b]\ny=2\n[A]\nz=3\nx=4\n", "a", "z",
+         "5", "[a]\nx=1\n[b]\ny=2\n[A]\nz=5\nx=4\n"},
+        {"a new key goes to the first header", "[a]\nx=1\n[A]\nz=3\n", "a", "w", "6",
+         "[a]\nx=1\nw=6\n[A]\nz=3\n"},
+        {"a line of another ending keeps its own, however often the file is rewritten",
+         "[a]\nx=1\n; c\r\r\n", "a", "x", "2", "[a]\nx=2\n; c\r\r\n"},
+        {"CR LF line ends and a byte order mark stay", "\xEF\xBB\xBF[a]\r\nx=1\r\n; note\r\n", "a",
+         "x", "2", "\xEF\xBB\xBF[a]\r\nx=2\r\n; note\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        spit(path, c.before);
+        IniStore s(path);
+        ASSERT_TRUE(s.WriteSetting(c.section, c.key, c.value));
+        EXPECT_EQ(slurp(path), c.after);
+        // A second rewrite changes nothing else either.
+        ASSERT_TRUE(s.WriteSetting(c.section, c.key, "again"));
+        ASSERT_TRUE(s.WriteSetting(c.section, c.key, c.value));
+        EXPECT_EQ(slurp(path), c.after);
+    }
+    // What counts is unchanged: the first value of a name, from either stretch of a section.
+    spit(path, "[a]\nx=1\nX=2\n[b]\n[A]\nz=3\nx=4\n");
+    IniStore s(path);
+    EXPECT_EQ(s.ReadSetting("a", "x", ""), "1");
+    EXPECT_EQ(s.ReadSetting("A", "z", ""), "3");
+    EXPECT_EQ(s.Sections(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(s.Keys("a"), (std::vector<std::string>{"x", "z"}));
+    ASSERT_TRUE(s.DeleteSetting("a", "z"));
+    EXPECT_EQ(slurp(path), "[a]\nx=1\nX=2\n[b]\n[A]\nx=4\n");
+}
+
+TEST_F(StoreTest, ARewriteKeepsTheFilesModeAndALinkStaysALink) {
+    // The file's mode, whatever it is.
+    for (mode_t mode : {mode_t{0644}, mode_t{0640}, mode_t{0600}}) {
+        spit(path, "[a]\nx=1\n");
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        ASSERT_TRUE(IniStore(path).WriteSetting("a", "x", std::to_string(mode)));
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+    // The owner: root writing a user's file (a session started with sudo) leaves it theirs.
+    if (geteuid() == 0) {
+        spit(path, "[a]\nx=1\n");
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+        ASSERT_TRUE(IniStore(path).WriteSetting("a", "x", "2"));
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+    }
+    // A first version is private to the user, as before.
+    fs::remove(path);
+    ASSERT_TRUE(IniStore(path).WriteSetting("a", "x", "1"));
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    // settings.ini as a relative link into a folder of dotfiles (and a link to a link).
+    fs::remove(path);
+    fs::create_directories(dir + "/dotfiles");
+    spit(dir + "/dotfiles/tolvane.ini", "; mine\n[a]\nx=1\n");
+    ASSERT_EQ(chmod((dir + "/dotfiles/tolvane.ini").c_str(), 0644), 0);
+    fs::create_symlink("tolvane.ini", dir + "/dotfiles/current.ini");
+    fs::create_symlink("dotfiles/current.ini", path);
+    IniStore s(path);
+    ASSERT_TRUE(s.WriteSetting("a", "x", "2"));
+    ASSERT_TRUE(s.WriteSetting("b", "y", "3"));
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_TRUE(fs::is_symlink(dir + "/dotfiles/current.ini"));
+    EXPECT_EQ(slurp(dir + "/dotfiles/tolvane.ini"), "; mine\n[a]\nx=2\n[b]\ny=3\n");
+    ASSERT_EQ(stat((dir + "/dotfiles/tolvane.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(IniStore(path).ReadSetting("b", "y", ""), "3");
+    // No temporary file is left beside the link or beside its target.
+    EXPECT_TRUE(leftovers().empty());
+    for (const auto& e : fs::directory_iterator(dir + "/dotfiles"))
+        EXPECT_FALSE(e.path().filename().string().starts_with(".")) << e.path();
+
+    // A link to a file not made yet: the first write makes the file there.
+    fs::remove(path);
+    fs::create_symlink("dotfiles/new.ini", path);
+    ASSERT_TRUE(IniStore(path).WriteSetting("a", "x", "1"));
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(slurp(dir + "/dotfiles/new.ini"), "[a]\nx=1\n");
+}
+
 // ---- names without regard to case ----
 
 TEST_F(StoreTest, NamesMatchWithoutRegardToCase) {

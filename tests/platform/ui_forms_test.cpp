@@ -469,17 +469,40 @@ TEST(Forms, AChangeOfTheRegionalFormatsIsBroadcastToTheWindows) {
     EXPECT_EQ(a.seen, std::vector<std::string>{"dd-MMM-yyyy"});
 }
 
-TEST(Forms, EndUnloadsEveryWindowAndQuitsTheLoop) {
+TEST(Forms, EndClosesEveryWindowWithoutItsUnloadStepsAndQuitsTheLoop) {
     FormTestBed bed;
     frmProbe& p = bed.forms.get<frmProbe>();
-    p.cancelUnload = true;  // not honoured at the end
+    p.Timer1.setEnabled(true);
     bed.forms.get<frmReader>();
+    const int unloadsBefore = bed.forms.state<ProbeState>().unloads;
     bed.forms.End();
     EXPECT_FALSE(bed.forms.isLoaded<frmProbe>());
     EXPECT_FALSE(bed.forms.isLoaded<frmReader>());
     EXPECT_TRUE(bed.loop.quitRequested());
     EXPECT_EQ(bed.loop.exitCode(), 0);
     EXPECT_EQ(gLiveProbes, 0);
+    // Form_Unload did not run, and no timer ticks afterwards.
+    EXPECT_EQ(bed.forms.state<ProbeState>().unloads, unloadsBefore);
+    bed.advance(5000);
+    EXPECT_TRUE(bed.forms.loaded().empty());
+}
+
+TEST(Forms, EndFromAWindowsOwnHandlerRunsNoUnloadStep) {
+    FormTestBed bed;
+    struct frmEnder : Form {
+        explicit frmEnder(FormContext& ctx) : Form(ctx, "frmEnder") {
+            Timer1.onTimer([this] { forms().End(3); });
+        }
+        Timer Timer1{*this, "Timer1", 100, true};
+        void Form_QueryUnload(bool&, int) override { ++forms().state<ProbeState>().unloads; }
+        void Form_Unload(bool&) override { ++forms().state<ProbeState>().unloads; }
+    };
+    bed.forms.get<frmEnder>();
+    bed.advance(100);
+    EXPECT_FALSE(bed.forms.isLoaded<frmEnder>());
+    EXPECT_EQ(bed.forms.state<ProbeState>().unloads, 0);
+    EXPECT_EQ(bed.loop.exitCode(), 3);
+    EXPECT_FALSE(bed.forms.failed());
 }
 
 }  // namespace

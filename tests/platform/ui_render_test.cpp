@@ -251,7 +251,7 @@ TEST(Controls, TextBoxesListsAndCombosKeepTheirValuesAndTheWidgetsFollow) {
         std::vector<int> clicks;
     };
     FormTestBed bed;
-    frmLists& f = bed.forms.get<frmLists>();
+    frmLists& f = bed.forms.show<frmLists>();
 
     f.txtScanStatus.setText("GPS Not Found\r\n\r\nPORT IN USE\r\n\r\n");
     auto* edit = qobject_cast<QPlainTextEdit*>(f.txtScanStatus.widget());
@@ -300,6 +300,65 @@ TEST(Controls, TextBoxesListsAndCombosKeepTheirValuesAndTheWidgetsFollow) {
     f.Combo1.setStyle(vbComboDropdownList);
     EXPECT_THROW(f.Combo1.setText("1200"), RuntimeError);
     EXPECT_EQ(f.clicks, (std::vector<int>{3, 5, 101}));
+}
+
+TEST(Controls, ATextWiderThanItsBoxShowsFromItsFirstCharacter) {
+    // Set by code, a long text shows its beginning, as the short text made of that beginning
+    // does; the end of it is what is cut off. Single line boxes of one size, side by side.
+    struct frmBoxes : Form {
+        explicit frmBoxes(FormContext& ctx) : Form(ctx, "frmBoxes") {
+            Move(0, 0, 6000, 1500);
+            for (TextBox* b : {&Long, &Short}) {
+                b->setFont({.Name = "DejaVu Sans Mono", .Size = 10});
+                b->setBorderStyle(0);
+            }
+            Long.Move(150, 150, 1800, 375);
+            Short.Move(3000, 150, 1800, 375);
+            cmdFocus.Move(150, 900, 900, 375);
+        }
+        CommandButton cmdFocus{*this, "cmdFocus"};  // first in line: no caret in the boxes
+        TextBox Long{*this, "Long"};
+        TextBox Short{*this, "Short"};
+    };
+    FormTestBed bed;
+    frmBoxes& f = bed.forms.show<frmBoxes>();
+    const std::vector<std::string> texts = {"E 11 31  2.98427949019242E-12",
+                                            "W 121 18 51.3284999999999 and more"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        f.Long.setText(text);
+        f.Short.setText(text.substr(0, 6));
+        bed.loop.processEvents();
+        const QImage img = f.snapshot();
+        // The left 40 pixels of each box (the first characters) are the same.
+        const QImage a = img.copy(QRect(10, 10, 40, 25));
+        const QImage b = img.copy(QRect(200, 10, 40, 25));
+        EXPECT_TRUE(a == b);
+        EXPECT_EQ(f.Long.Text(), text);  // the whole text is still the value
+    }
+}
+
+TEST(Controls, AHiddenWindowsTextBoxesTakeTheirTextWhenTheWindowShows) {
+    // A hidden window's fields may be set many times a second (the GPS window's, by every
+    // sentence); their widgets lay the text out only when there is a window to show it in.
+    struct frmHidden : Form {
+        explicit frmHidden(FormContext& ctx) : Form(ctx, "frmHidden") {}
+        TextBox txtGPSDat{*this, "txtGPSDat"};
+    };
+    FormTestBed bed;
+    frmHidden& f = bed.forms.get<frmHidden>();
+    auto* edit = qobject_cast<QLineEdit*>(f.txtGPSDat.widget());
+    ASSERT_NE(edit, nullptr);
+    int changes = 0;
+    f.txtGPSDat.onChange([&] { ++changes; });
+    for (int i = 0; i < 50; ++i) f.txtGPSDat.setText("$GPGGA," + std::to_string(i));
+    EXPECT_EQ(f.txtGPSDat.Text(), "$GPGGA,49");  // the value is there at once
+    EXPECT_EQ(changes, 50);                      // and so are its events
+    EXPECT_EQ(edit->text(), "");                 // the widget has not laid any of it out
+    f.Show();
+    EXPECT_EQ(edit->text(), "$GPGGA,49");
+    f.txtGPSDat.setText("$GPRMC,1");  // shown: at once
+    EXPECT_EQ(edit->text(), "$GPRMC,1");
 }
 
 TEST(Controls, ControlArraysHandTheIndexToTheirHandlers) {

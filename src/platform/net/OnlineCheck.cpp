@@ -1,9 +1,15 @@
 #include "platform/net/OnlineCheck.h"
 
-#include <QNetworkInterface>
+#include <fcntl.h>
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
 
 namespace tolvane::platform {
 
@@ -32,36 +38,70 @@ void addOnce(std::vector<std::string>& names, const std::string& name) {
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
 }
 
+// The whole of a small kernel table, in one read (the tables are read twice a second).
+std::string slurp(const std::string& path) {
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            text.append(buf, static_cast<std::size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
+// The blank-separated fields of each line of a table, handed to fn with their count.
+template <typename Fn>
+void forEachRow(const std::string& text, std::size_t skipLines, Fn fn) {
+    std::string_view rest(text);
+    std::string_view fields[16];
+    while (!rest.empty()) {
+        const std::size_t eol = rest.find('\n');
+        std::string_view line = rest.substr(0, eol);
+        rest = eol == std::string_view::npos ? std::string_view{} : rest.substr(eol + 1);
+        if (skipLines > 0) {
+            --skipLines;
+            continue;
+        }
+        std::size_t count = 0;
+        while (count < 16) {
+            const std::size_t from = line.find_first_not_of(" \t");
+            if (from == std::string_view::npos) break;
+            line.remove_prefix(from);
+            const std::size_t to = std::min(line.find_first_of(" \t"), line.size());
+            fields[count++] = line.substr(0, to);
+            line.remove_prefix(to);
+        }
+        fn(fields, count);
+    }
+}
+
 // IPv4: "Iface Destination Gateway Flags RefCnt Use Metric Mask ...", one header line.
 void readIpv4(const std::string& path, std::vector<std::string>& names) {
-    std::ifstream in(path);
-    std::string line;
-    if (!std::getline(in, line)) return;  // header
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string iface, dest, gateway, flags, refcnt, use, metric, mask;
-        if (!(fields >> iface >> dest >> gateway >> flags >> refcnt >> use >> metric >> mask))
-            continue;
+    forEachRow(slurp(path), 1, [&](const std::string_view* f, std::size_t n) {
+        if (n < 8) return;
         unsigned long d = 1, m = 1;
-        if (!parseHex(dest, d) || !parseHex(mask, m)) continue;
-        if (d == 0 && m == 0 && usableRoute(flags)) addOnce(names, iface);
-    }
+        if (!parseHex(std::string(f[1]), d) || !parseHex(std::string(f[7]), m)) return;
+        if (d == 0 && m == 0 && usableRoute(std::string(f[3]))) addOnce(names, std::string(f[0]));
+    });
 }
 
 // IPv6: "dest prefixlen src srcprefixlen nexthop metric refcnt use flags iface", no header.
 void readIpv6(const std::string& path, std::vector<std::string>& names) {
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string dest, prefix, src, srcPrefix, nexthop, metric, refcnt, use, flags, iface;
-        if (!(fields >> dest >> prefix >> src >> srcPrefix >> nexthop >> metric >> refcnt >> use >>
-              flags >> iface))
-            continue;
+    forEachRow(slurp(path), 0, [&](const std::string_view* f, std::size_t n) {
+        if (n < 10) return;
+        const std::string_view dest = f[0];
         const bool anyDest = dest.size() == 32 && dest.find_first_not_of('0') == std::string::npos;
         unsigned long p = 1;
-        if (anyDest && parseHex(prefix, p) && p == 0 && usableRoute(flags)) addOnce(names, iface);
-    }
+        if (anyDest && parseHex(std::string(f[1]), p) && p == 0 && usableRoute(std::string(f[8])))
+            addOnce(names, std::string(f[9]));
+    });
 }
 
 }  // namespace
@@ -74,12 +114,18 @@ std::vector<std::string> defaultRouteInterfaces(const std::string& procNetDir) {
 }
 
 bool interfaceIsLiveNonLoopback(const std::string& name) {
-    const QNetworkInterface nic =
-        QNetworkInterface::interfaceFromName(QString::fromStdString(name));
-    if (!nic.isValid()) return false;
-    const auto flags = nic.flags();
-    return !(flags & QNetworkInterface::IsLoopBack) && (flags & QNetworkInterface::IsUp) &&
-           (flags & QNetworkInterface::IsRunning);
+    // The interface's flags straight from the kernel: one call, where a look-up by name in
+    // the list of every interface and address costs a netlink dump twice a second.
+    ifreq req{};
+    if (name.empty() || name.size() >= sizeof req.ifr_name) return false;
+    std::memcpy(req.ifr_name, name.data(), name.size());
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool ok = ::ioctl(fd, SIOCGIFFLAGS, &req) == 0;
+    ::close(fd);
+    if (!ok) return false;
+    const auto flags = req.ifr_flags;
+    return !(flags & IFF_LOOPBACK) && (flags & IFF_UP) && (flags & IFF_RUNNING);
 }
 
 bool onlineFrom(const std::vector<std::string>& defaultRouteIfaces,

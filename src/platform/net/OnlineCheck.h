@@ -11,7 +11,7 @@ namespace tolvane::platform {
 std::vector<std::string> defaultRouteInterfaces(const std::string& procNetDir = "/proc/net");
 
 // Whether the named interface is not loopback, is up and has its link running (what
-// "ip link" shows as state UP), by the flags that QNetworkInterface reports.
+// "ip link" shows as state UP), by the interface's flags.
 bool interfaceIsLiveNonLoopback(const std::string& name);
 
 // Online: some interface that carries a default route passes liveNonLoopback.

@@ -6,6 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+
+#include <cerrno>
+
 #include <QCoreApplication>
 #include <QHostInfo>
 #include <QNetworkDatagram>
@@ -340,7 +345,43 @@ class QtTcpSocket final : public TcpSocket {
 
 }  // namespace
 
-QtNetwork::QtNetwork(std::string procNetDir) : procNetDir_(std::move(procNetDir)) {}
+QtNetwork::QtNetwork(std::string procNetDir) : procNetDir_(std::move(procNetDir)) {
+    // Only the real tables have a kernel to report their changes.
+    if (procNetDir_ != "/proc/net") return;
+    const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
+    if (fd < 0) return;
+    sockaddr_nl addr{};
+    addr.nl_family = AF_NETLINK;
+    addr.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR | RTMGRP_IPV4_ROUTE |
+                     RTMGRP_IPV6_ROUTE;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return;
+    }
+    changes_ = fd;
+}
+
+QtNetwork::~QtNetwork() {
+    if (changes_ >= 0) ::close(changes_);
+}
+
+bool QtNetwork::routesMayHaveChanged() const {
+    if (changes_ < 0) return true;
+    bool changed = false;
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = ::recv(changes_, buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) {
+            changed = true;
+            continue;
+        }
+        // Nothing more to read; any other failure (a lost message: ENOBUFS) is a change too.
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) changed = true;
+        if (n < 0 && errno == EINTR) continue;
+        break;
+    }
+    return changed;
+}
 
 std::unique_ptr<UdpSocket> QtNetwork::createUdpSocket() {
     return std::make_unique<QtUdpSocket>();
@@ -352,7 +393,9 @@ std::unique_ptr<TcpSocket> QtNetwork::createTcpSocket() {
 
 bool QtNetwork::isOnline() const {
     if (override_) return *override_;
-    return onlineFrom(defaultRouteInterfaces(procNetDir_), interfaceIsLiveNonLoopback);
+    if (lastOnline_ && !routesMayHaveChanged()) return *lastOnline_;
+    lastOnline_ = onlineFrom(defaultRouteInterfaces(procNetDir_), interfaceIsLiveNonLoopback);
+    return *lastOnline_;
 }
 
 }  // namespace tolvane::platform

@@ -191,18 +191,28 @@ IniStore::Item* findItem(IniStore::Section& s, std::string_view key) {
     return nullptr;
 }
 
+// The value of key in a section, wherever its lines are (a section named twice has two
+// stretches of lines).
+IniStore::Item* findValue(IniStore::Contents& c, std::string_view section, std::string_view key) {
+    for (auto& s : c.sections) {
+        if (!sameName(s.name, section)) continue;
+        if (IniStore::Item* i = findItem(s, key)) return i;
+    }
+    return nullptr;
+}
+
 bool setValue(IniStore::Contents& c, const std::string& section, const std::string& key,
               const std::string& value) {
-    IniStore::Section* s = findSection(c, section);
-    if (!s) {
-        c.sections.push_back(IniStore::Section{section, {}, {}});
-        s = &c.sections.back();
-    }
-    if (IniStore::Item* item = findItem(*s, key)) {
+    if (IniStore::Item* item = findValue(c, section, key)) {
         if (item->value == value) return false;
         item->value = value;
         item->raw.clear();
         return true;
+    }
+    IniStore::Section* s = findSection(c, section);
+    if (!s) {
+        c.sections.push_back(IniStore::Section{section, {}, {}});
+        s = &c.sections.back();
     }
     // After the last value of the section, so that trailing comments and blank lines keep
     // separating it from the next one.
@@ -214,12 +224,15 @@ bool setValue(IniStore::Contents& c, const std::string& section, const std::stri
 
 bool removeValue(IniStore::Contents& c, const std::string& section, const std::string& key,
                  const std::string&) {
-    IniStore::Section* s = findSection(c, section);
-    if (!s) return false;
-    const auto before = s->items.size();
-    std::erase_if(s->items,
-                  [&](const IniStore::Item& i) { return i.isValue && sameName(i.key, key); });
-    return s->items.size() != before;
+    bool removed = false;
+    for (auto& s : c.sections) {
+        if (!sameName(s.name, section)) continue;
+        const auto before = s.items.size();
+        std::erase_if(s.items,
+                      [&](const IniStore::Item& i) { return i.isValue && sameName(i.key, key); });
+        removed = removed || s.items.size() != before;
+    }
+    return removed;
 }
 
 bool removeSection(IniStore::Contents& c, const std::string& section, const std::string&,
@@ -283,7 +296,7 @@ std::string tempPrefix(const std::string& path) {
 // A writer killed between creating its temporary file and renaming it leaves that file
 // behind. Every writer holds the folder's lock while its temporary file exists, so under the
 // lock any such file is a leftover.
-void IniStore::removeLeftovers(int dirFd) const {
+void IniStore::removeLeftovers(int dirFd, const std::string& target) const {
     const int dupFd = dup(dirFd);
     if (dupFd < 0) return;
     DIR* d = fdopendir(dupFd);
@@ -291,7 +304,7 @@ void IniStore::removeLeftovers(int dirFd) const {
         close(dupFd);
         return;
     }
-    const std::string prefix = tempPrefix(path_);
+    const std::string prefix = tempPrefix(target);
     while (const dirent* e = readdir(d)) {
         const std::string_view name(e->d_name);
         if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
@@ -301,6 +314,22 @@ void IniStore::removeLeftovers(int dirFd) const {
 }
 
 IniStore::IniStore(std::string path) : path_(std::move(path)) {}
+
+std::string IniStore::writeTarget() const {
+    // Follows links one step at a time (a bounded number, as the kernel does), so that a
+    // link to a file not made yet still leads to where it will be.
+    std::string at = path_;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = readlink(at.c_str(), to.data(), to.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= to.size()) return at;
+        to.resize(static_cast<std::size_t>(n));
+        at = to.front() == '/' ? to : dirOf(at) + "/" + to;
+    }
+    return at;
+}
 
 std::string IniStore::configDir() {
     // Only an absolute XDG_CONFIG_HOME counts; a relative one is ignored, as the XDG rules ask.
@@ -336,16 +365,24 @@ IniStore::Contents IniStore::parse(const std::string& text) {
         std::string_view line(text.data() + start, end - start);
         start = end + 1;
         ++lineNo;
-        if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) {
+            line.remove_prefix(3);
+            c.byteOrderMark = true;
+        }
+        // Lines kept as they are keep their own CR, whatever the file's other lines end in.
+        const std::string whole(line);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+            if (lineNo == 1) c.lineEnd = "\r\n";
+        }
 
         const std::string_view t = trim(line);
         auto keepRaw = [&](bool malformed) {
             if (malformed) c.malformedLines.push_back(lineNo);
             if (inSection)
-                c.sections[target].items.push_back(Item{false, {}, {}, std::string(line)});
+                c.sections[target].items.push_back(Item{false, {}, {}, whole});
             else
-                c.preamble.emplace_back(line);
+                c.preamble.push_back(whole);
         };
         if (t.empty() || t.front() == ';' || t.front() == '#') {
             keepRaw(false);
@@ -364,13 +401,13 @@ IniStore::Contents IniStore::parse(const std::string& text) {
                 keepRaw(true);
                 continue;
             }
-            // A section named twice is one section: the first header stands for both.
-            const auto earlier =
-                std::find_if(c.sections.begin(), c.sections.end(),
-                             [&](const Section& s) { return sameName(s.name, name); });
-            target = static_cast<std::size_t>(earlier - c.sections.begin());
-            if (earlier == c.sections.end())
-                c.sections.push_back(Section{name, std::string(line), {}});
+            // A section named twice is one section; the later header and its lines stay
+            // where they are in the file.
+            const bool earlier =
+                std::any_of(c.sections.begin(), c.sections.end(),
+                            [&](const Section& s) { return sameName(s.name, name); });
+            c.sections.push_back(Section{name, whole, {}, earlier});
+            target = c.sections.size() - 1;
             inSection = true;
             continue;
         }
@@ -381,25 +418,27 @@ IniStore::Contents IniStore::parse(const std::string& text) {
             keepRaw(true);
             continue;
         }
-        if (findItem(c.sections[target], key)) continue;  // the first value of a name counts
-        c.sections[target].items.push_back(
-            Item{true, std::move(key), std::move(value), std::string(line)});
+        if (findValue(c, c.sections[target].name, key)) {
+            keepRaw(false);  // the first value of a name counts; this line stays as it is
+            continue;
+        }
+        c.sections[target].items.push_back(Item{true, std::move(key), std::move(value), whole});
     }
     return c;
 }
 
 std::string IniStore::serialize(const Contents& contents) {
-    std::string out;
+    // Lines kept as read carry their own CR; lines made here end as the file's first did.
+    const std::string& eol = contents.lineEnd;
+    std::string out = contents.byteOrderMark ? "\xEF\xBB\xBF" : "";
     for (const auto& line : contents.preamble) out += line + "\n";
     for (const auto& s : contents.sections) {
-        out += s.rawHeader.empty() ? "[" + encodeSection(s.name) + "]" : s.rawHeader;
-        out += "\n";
+        out += s.rawHeader.empty() ? "[" + encodeSection(s.name) + "]" + eol : s.rawHeader + "\n";
         for (const auto& i : s.items) {
             if (!i.isValue || !i.raw.empty())
-                out += i.raw;
+                out += i.raw + "\n";
             else
-                out += encodeKey(i.key) + "=" + encodeValue(i.value);
-            out += "\n";
+                out += encodeKey(i.key) + "=" + encodeValue(i.value) + eol;
         }
     }
     return out;
@@ -487,26 +526,26 @@ bool IniStore::refresh() const {
 std::string IniStore::ReadSetting(const std::string& section, const std::string& key,
                                   const std::string& def) const {
     if (!refresh()) return def;
-    const Section* s = findSection(contents_, section);
-    if (!s) return def;
-    for (const auto& i : s->items)
-        if (i.isValue && sameName(i.key, key)) return i.value;
-    return def;
+    const Item* i = findValue(contents_, section, key);
+    return i ? i->value : def;
 }
 
 std::vector<std::string> IniStore::Sections() const {
     std::vector<std::string> out;
     if (!refresh()) return out;
-    for (const auto& s : contents_.sections) out.push_back(s.name);
+    for (const auto& s : contents_.sections)
+        if (!s.continuation) out.push_back(s.name);
     return out;
 }
 
 std::vector<std::string> IniStore::Keys(const std::string& section) const {
     std::vector<std::string> out;
     if (!refresh()) return out;
-    if (const Section* s = findSection(contents_, section))
-        for (const auto& i : s->items)
+    for (const auto& s : contents_.sections) {
+        if (!sameName(s.name, section)) continue;
+        for (const auto& i : s.items)
             if (i.isValue) out.push_back(i.key);
+    }
     return out;
 }
 
@@ -534,9 +573,12 @@ bool IniStore::mutate(const char* what,
                                      const std::string&),
                       const std::string& section, const std::string& key,
                       const std::string& value) {
-    const std::string dir = dirOf(path_);
+    // A settings file may be a link into a folder of dotfiles: the new version replaces the
+    // file the link leads to, in that file's folder, and the link stays as it is.
+    const std::string target = writeTarget();
+    const std::string dir = dirOf(target);
     std::string error;
-    if (!makeDirs(dir, error)) {
+    if (!makeDirs(dirOf(path_), error) || !makeDirs(dir, error)) {
         reportWriteFailure(what, error);
         return false;
     }
@@ -548,7 +590,7 @@ bool IniStore::mutate(const char* what,
         while ((locked = flock(dirFd.get(), LOCK_EX)) != 0 && errno == EINTR) {
         }
     }
-    if (locked == 0) removeLeftovers(dirFd.get());
+    if (locked == 0) removeLeftovers(dirFd.get(), target);
     if (!refresh()) {
         // Rewriting a file we cannot read would throw its other values away.
         reportWriteFailure(what, "the present file cannot be read");
@@ -557,7 +599,7 @@ bool IniStore::mutate(const char* what,
     Contents next = contents_;
     if (!change(next, section, key, value)) return true;  // already so
     next.malformedLines.clear();
-    if (!writeFile(next, error)) {
+    if (!writeFile(next, target, error)) {
         reportWriteFailure(what, error);
         return false;
     }
@@ -566,15 +608,29 @@ bool IniStore::mutate(const char* what,
     return true;
 }
 
-bool IniStore::writeFile(const Contents& next, std::string& error) {
-    const std::string dir = dirOf(path_);
-    std::string tmp = dir + "/" + tempPrefix(path_) + "XXXXXX";
+bool IniStore::writeFile(const Contents& next, const std::string& target, std::string& error) {
+    const std::string dir = dirOf(target);
+    std::string tmp = dir + "/" + tempPrefix(target) + "XXXXXX";
     const int raw = mkostemp(tmp.data(), O_CLOEXEC);
     if (raw < 0) {
         error = "cannot create a file in " + dir + ": " + std::strerror(errno);
         return false;
     }
     Fd fd(raw);
+    // The new version takes the old one's mode and owner (a file the user made readable to
+    // others stays so); a first version is private to the user.
+    struct stat old {};
+    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        const bool otherOwner = old.st_uid != geteuid() || old.st_gid != getegid();
+        // Only root may give a file away; anyone else writes it as their own.
+        if (fchmod(fd.get(), old.st_mode & 07777) != 0 ||
+            (otherOwner && fchown(fd.get(), old.st_uid, old.st_gid) != 0 && errno != EPERM)) {
+            error = std::string("cannot give the new file the old one's mode and owner: ") +
+                    std::strerror(errno);
+            unlink(tmp.c_str());
+            return false;
+        }
+    }
     const std::string text = serialize(next);
     std::size_t done = 0;
     bool ok = true;
@@ -593,7 +649,7 @@ bool IniStore::writeFile(const Contents& next, std::string& error) {
         unlink(tmp.c_str());
         return false;
     }
-    if (rename(tmp.c_str(), path_.c_str()) != 0) {
+    if (rename(tmp.c_str(), target.c_str()) != 0) {
         error = std::string("cannot replace the file: ") + std::strerror(errno);
         unlink(tmp.c_str());
         return false;

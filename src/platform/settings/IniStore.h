@@ -21,8 +21,12 @@ namespace tolvane::platform {
 // - Names match without regard to ASCII case; the first-written spelling is kept.
 // - A line that is none of these (or a key line before any section) is skipped when
 //   reading, reported once on standard error, and kept as it is when the file is rewritten.
-//   Of two values for one name the first counts; a rewrite drops the later one. Comments
-//   and blank lines survive rewrites.
+//   Of two values for one name the first counts; the later line is kept as it is. A section
+//   named twice is one section; its second header and lines stay where they are. Comments,
+//   blank lines and the file's line ends survive rewrites: a rewrite changes only the lines
+//   of the values it writes.
+// - A rewrite keeps the file's mode and owner, and a settings file that is a symbolic link
+//   is rewritten at the link's target (atomically there), so the link stays.
 class IniStore {
   public:
     explicit IniStore(std::string path);
@@ -59,11 +63,16 @@ class IniStore {
         std::string name;
         std::string rawHeader;  // the header line as read; empty for a new section
         std::vector<Item> items;
+        // A later header of a section named before: its lines belong to that section, and
+        // stay in their place in the file.
+        bool continuation = false;
     };
     struct Contents {
         std::vector<std::string> preamble;  // lines before the first section, kept as they are
         std::vector<Section> sections;
         std::vector<int> malformedLines;  // 1-based line numbers skipped while reading
+        std::string lineEnd = "\n";       // "\r\n" for a file written with CR LF
+        bool byteOrderMark = false;
     };
     // The parser and writer of the file format above (for the store and its tests).
     static Contents parse(const std::string& text);
@@ -83,9 +92,12 @@ class IniStore {
                 bool (*change)(Contents&, const std::string&, const std::string&,
                                const std::string&),
                 const std::string& section, const std::string& key, const std::string& value);
-    bool writeFile(const Contents& next, std::string& error);
+    bool writeFile(const Contents& next, const std::string& target, std::string& error);
     void reportWriteFailure(const std::string& what, const std::string& error);
-    void removeLeftovers(int dirFd) const;
+    void removeLeftovers(int dirFd, const std::string& target) const;
+    // The file that writes replace: the path itself, or the file a symbolic link at it leads
+    // to (followed even when that file does not exist yet).
+    std::string writeTarget() const;
 
     std::string path_;
     mutable Contents contents_;

@@ -114,13 +114,34 @@ TimeZoneInformation LinuxTimeZones::informationAt(std::int64_t utcSeconds) {
     const std::time_t start = timegm(&jan1);
     const int year = utc.tm_year + 1900;
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    std::vector<Probe> probes;
-    probes.reserve(367);
-    probes.push_back(now);
-    for (int day = 0; day < (leap ? 366 : 365); ++day) {
-        Probe p;
-        if (probe(start + static_cast<std::time_t>(day) * 86400, p)) probes.push_back(std::move(p));
+    // The year's probes depend only on the zone's rules and the year. The C library reads a
+    // zone's rules again only when TZ changes, so for the same TZ and year they are the same
+    // as last time: kept, rather than 366 conversions on every call (the hub asks several
+    // times a tick). Slot 0 is the probe of the instant asked about.
+    struct YearProbes {
+        bool valid = false;
+        std::string tz;
+        int year = 0;
+        std::vector<Probe> probes;
+    };
+    static YearProbes cache;
+    const char* tzEnv = std::getenv("TZ");
+    const std::string tz = tzEnv ? std::string(1, '=') + tzEnv : std::string();
+    if (!cache.valid || cache.tz != tz || cache.year != year) {
+        cache.probes.clear();
+        cache.probes.reserve(367);
+        cache.probes.push_back(now);
+        for (int day = 0; day < (leap ? 366 : 365); ++day) {
+            Probe p;
+            if (probe(start + static_cast<std::time_t>(day) * 86400, p))
+                cache.probes.push_back(std::move(p));
+        }
+        cache.valid = true;
+        cache.tz = tz;
+        cache.year = year;
     }
+    cache.probes[0] = now;
+    const std::vector<Probe>& probes = cache.probes;
 
     const Probe* standard = now.daylight ? mostFrequent(probes, false) : &now;
     const Probe* daylight = now.daylight ? &now : mostFrequent(probes, true);

@@ -188,11 +188,16 @@ void TextBox::makeWidget() {
 }
 
 void TextBox::pushText() {
+    pending_ = false;
     pushing_ = true;
     if (multiLine_) {
         static_cast<QPlainTextEdit*>(widget())->setPlainText(toDisplay(text_));
     } else {
-        static_cast<QLineEdit*>(widget())->setText(qs(text_));
+        // A text set by code shows from its first character, its caret at the start; Qt
+        // would leave the caret at the end and scroll a long text's beginning out of view.
+        auto* e = static_cast<QLineEdit*>(widget());
+        e->setText(qs(text_));
+        e->setCursorPosition(0);
     }
     pushing_ = false;
 }
@@ -211,7 +216,14 @@ void TextBox::setText(const std::string& text) {
     if (maxLength_ > 0 && static_cast<int>(t.size()) > maxLength_) t.resize(maxLength_);
     if (t == text_) return;
     text_ = std::move(t);
-    pushText();
+    // A hidden window shows nothing: its widget takes the text (and lays it out) when the
+    // window shows, rather than on each of the many sets a hidden window's fields get.
+    const QWidget* top = widget()->window();
+    if (top && !top->isVisible() && top != widget()) {
+        pending_ = true;
+    } else {
+        pushText();
+    }
     raiseChange();
 }
 
@@ -261,6 +273,7 @@ void TextBox::setBorderStyle(int s) {
 }
 
 int TextBox::SelStart() const {
+    const_cast<TextBox*>(this)->pushPendingText();
     if (multiLine_) {
         const auto c = static_cast<QPlainTextEdit*>(widget())->textCursor();
         return displayToTextPos(text_, c.selectionStart());
@@ -270,6 +283,7 @@ int TextBox::SelStart() const {
 }
 
 int TextBox::SelLength() const {
+    const_cast<TextBox*>(this)->pushPendingText();
     if (multiLine_) {
         const auto c = static_cast<QPlainTextEdit*>(widget())->textCursor();
         return displayToTextPos(text_, c.selectionEnd()) -
@@ -280,6 +294,7 @@ int TextBox::SelLength() const {
 }
 
 void TextBox::setSelStart(int start) {
+    pushPendingText();
     start = std::clamp(start, 0, static_cast<int>(text_.size()));
     if (multiLine_) {
         auto* e = static_cast<QPlainTextEdit*>(widget());
@@ -293,6 +308,7 @@ void TextBox::setSelStart(int start) {
 }
 
 void TextBox::setSelLength(int length) {
+    pushPendingText();
     const int start = SelStart();
     const int end = std::clamp(start + std::max(length, 0), 0, static_cast<int>(text_.size()));
     if (multiLine_) {

@@ -113,6 +113,11 @@ class TextBox : public Control {
     // append to a log box (SelStart at the end, then SelText).
     void setSelText(const std::string& text);
 
+    // Hands a text set while the window was hidden to the widget (the window is showing).
+    void pushPendingText() {
+        if (pending_) pushText();
+    }
+
   protected:
     void applyColors() override;
     void applyFont() override;
@@ -130,6 +135,7 @@ class TextBox : public Control {
     int borderStyle_ = 1;
     int selStart_ = 0, selLength_ = 0;
     bool pushing_ = false;
+    bool pending_ = false;  // text_ not yet in the widget (set while the window was hidden)
 };
 
 class CommandButton : public Control {

@@ -13,6 +13,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Widgets_p.h"
+#include "platform/ui/WindowManagerHints.h"
 
 namespace tolvane::ui {
 
@@ -73,7 +74,13 @@ void Form::surfacePaintEvent() {
 }
 
 QImage Form::snapshot() const {
+    const_cast<Form*>(this)->pushPendingTexts();
     return client_->grab().toImage();
+}
+
+void Form::pushPendingTexts() {
+    for (Control* c : controls_)
+        if (c->kind() == ControlKind::TextBox) static_cast<TextBox*>(c)->pushPendingText();
 }
 
 QMenuBar* Form::menuBar() {
@@ -123,6 +130,12 @@ void Form::applyWindowFlags() {
     const bool wasVisible = window_->isVisible();
     window_->setWindowFlags(f);
     if (wasVisible) window_->show();
+}
+
+void Form::tellWindowManager() {
+    if (controlBox_ || borderStyle_ == vbBSNone) return;
+    const bool sizable = borderStyle_ == vbSizable || borderStyle_ == vbSizableToolWindow;
+    setWindowFunctions(window_.data(), sizable, false, false, false);
 }
 
 void Form::setCaption(const std::string& c) {

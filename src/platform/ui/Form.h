@@ -205,6 +205,11 @@ class Form : public Container, public DrawingSurface {
     QMenuBar* menuBar();
     void layoutWindow();
     void applyWindowFlags();
+    // Tells the window manager what the frame offers where Qt's flags cannot (a framed
+    // window without a control box has no close box); run each time the window shows.
+    void tellWindowManager();
+    // Hands the texts set while the window was hidden to their widgets.
+    void pushPendingTexts();
     void closeRequested();
     void userResized(int widthPx, int heightPx);
     void userWindowStateChanged(int state);

@@ -97,8 +97,18 @@ bool Forms::unload(Form& form, int unloadMode) {
 }
 
 void Forms::End(int exitCode) {
+    // The program's end closes every window at once: their query-unload and unload steps
+    // do not run (nothing may be cancelled or written on the way out). Their timers stop
+    // and their windows hide now; the instances go with the next sweep, or with the registry.
     ending_ = true;
-    while (!loaded_.empty()) unload(*loaded_.back().form, vbFormCode);
+    while (!loaded_.empty()) {
+        Entry last = std::move(loaded_.back());
+        loaded_.pop_back();
+        last.form->state_ = Form::State::Unloaded;
+        last.form->shutDown();
+        zombies_.push_back(std::move(last.form));
+    }
+    if (depth_ == 0) sweep();
     ending_ = false;
     if (services_.loop) services_.loop->quit(exitCode);
 }

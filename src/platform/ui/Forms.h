@@ -99,8 +99,8 @@ class Forms {
     bool unload(Form& form, int unloadMode);
     // The loaded windows, in load order.
     std::vector<Form*> loaded() const;
-    // Unloads every window (their unload steps run, a cancel is not honoured) and ends the
-    // loop: the program's end.
+    // Closes every window at once, without their Form_QueryUnload and Form_Unload steps,
+    // and ends the loop: the program's end.
     void End(int exitCode = 0);
     // Tells every loaded window that the regional settings changed (Form_SettingsChanged),
     // after the current handler has returned. Changes made through services().regional are

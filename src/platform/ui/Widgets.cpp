@@ -17,6 +17,15 @@ void FormWindow::closeEvent(QCloseEvent* e) {
     if (form_) form_->closeRequested();
 }
 
+void FormWindow::showEvent(QShowEvent* e) {
+    // The native window exists by now and is not mapped yet: the moment to tell the window
+    // manager what the frame offers.
+    QWidget::showEvent(e);
+    if (!form_) return;
+    form_->pushPendingTexts();
+    form_->tellWindowManager();
+}
+
 void FormWindow::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (form_) form_->userResized(e->size().width(), e->size().height());

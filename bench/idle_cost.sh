@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The program's idle cost: the loopback build under Xvfb, a receiver on a pseudo-terminal
+# feeding a capture, the time servers on loopback, no view open. After the start-up sequence
+# it reads the process's CPU time every 10 s and prints the median share of one core over
+# the samples, then (with PERF=1) where the time goes. openbox, when installed, is the
+# window manager, as on a desktop.
+# Usage: idle_cost.sh <build dir> [samples (default 30)]
+set -euo pipefail
+build=$(cd "$1" && pwd)
+samples=${2:-30}
+here=$(cd "$(dirname "$0")/../tests/e2e" && pwd)
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME/TOLVANEGPSTime/ports" "$work/run"
+
+# The time servers on loopback, under the same locks on ports 123 and 37 as the tests.
+exec 8>/tmp/tolvane-peer-ntp-123.lock 9>/tmp/tolvane-peer-time-37.lock
+flock 8
+flock 9
+printf 'port 123\nbindaddress 127.0.0.1\nallow 127.0.0.1\nlocal stratum 8\ncmdport 0\npidfile %s\n' \
+    "$work/chronyd.pid" >"$work/chrony.conf"
+/usr/sbin/chronyd -x -d -f "$work/chrony.conf" >"$work/chronyd.log" 2>&1 8>&- 9>&- &
+pids+=($!)
+echo "127.0.0.1:time stream tcp nowait root internal" >"$work/inetd.conf"
+/usr/sbin/inetd -d -i "$work/inetd.conf" >"$work/inetd.log" 2>&1 8>&- 9>&- &
+pids+=($!)
+
+# The receiver on COM3.
+socat pty,raw,echo=0,link="$work/gps" pty,raw,echo=0,link="$work/feed" 8>&- 9>&- &
+pids+=($!)
+for _ in $(seq 50); do [ -e "$work/gps" ] && [ -e "$work/feed" ] && break; sleep 0.1; done
+ln -s "$work/gps" "$XDG_CONFIG_HOME/TOLVANEGPSTime/ports/COM3"
+python3 "$here/nmea_feed.py" "$work/feed" 8>&- 9>&- &
+pids+=($!)
+
+# A display of our own.
+display=:$((100 + RANDOM % 800))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp 8>&- 9>&- &
+pids+=($!)
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+# A desktop has a window manager: with one, the hub (minimised on a first run) is not painted.
+if command -v openbox >/dev/null; then
+    DISPLAY=$display openbox >/dev/null 2>&1 8>&- 9>&- &
+    pids+=($!)
+fi
+
+(cd "$work/run" && exec capsh --drop=cap_sys_time -- -c \
+    "DISPLAY=$display TZ=Europe/London exec '$build/TOLVANEGPSTime-loopback'" 2>/dev/null 8>&- 9>&-) &
+app=$!
+pids+=($app)
+sleep 45  # the splash and the start-up sequence
+
+hz=$(getconf CLK_TCK)
+ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
+shares=()
+first=$(ticks)
+prev=$first
+for _ in $(seq "$samples"); do
+    sleep 10
+    now=$(ticks)
+    shares+=("$(awk -v d=$((now - prev)) -v hz="$hz" 'BEGIN {printf "%.2f", 100 * d / hz / 10}')")
+    prev=$now
+done
+printf '%s\n' "${shares[@]}" | sort -n | awk -v all=$((prev - first)) -v hz="$hz" -v n="$samples" \
+    '{a[NR]=$1} END {printf "idle cost: median %.2f %% of a core over %d samples of 10 s (min %.2f, max %.2f); mean %.3f %%\n", (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2), NR, a[1], a[NR], 100 * all / hz / (10 * n)}'
+
+if [ "${PERF:-0}" = 1 ]; then
+    perf record -F 4999 --call-graph dwarf,16384 -p "$app" -o "$work/perf.data" -- sleep 20 \
+        >"$work/perf.log" 2>&1 || cat "$work/perf.log"
+    echo "--- inclusive, the program's own functions"
+    perf report -i "$work/perf.data" --children --sort symbol --stdio -g none 2>/dev/null \
+        | grep -E '^ +[0-9.]+%' | grep -E 'tolvane|Timer|QLineEdit|QWidget|Layout' | head -40
+    echo "--- self"
+    perf report -i "$work/perf.data" --no-children --sort dso,symbol --stdio -g none 2>/dev/null \
+        | grep -E '^ +[0-9.]+%' | head -25
+fi
