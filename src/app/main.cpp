@@ -13,6 +13,7 @@
 #include "platform/diag/Diagnostics.h"
 #include "platform/files/TextFiles.h"
 #include "platform/loop/QtLoop.h"
+#include "platform/media/QtMedia.h"
 #include "platform/net/QtNetwork.h"
 #include "platform/power/PowerStatus.h"
 #include "platform/regional/RegionalFormats.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     platform::QtDesktop desktop;
     platform::Diagnostics diagnostics(loop, std::cerr);
     platform::LinuxTextFiles files;
+    platform::QtMedia media;
 
     platform::Services services;
     services.loop = &loop;
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
     services.desktop = &desktop;
     services.diagnostics = &diagnostics;
     services.files = &files;
+    services.media = &media;
 
     ui::Forms forms(services);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

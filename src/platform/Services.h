@@ -17,6 +17,7 @@ class PowerStatus;
 class Desktop;
 class Diagnostics;
 class TextFiles;
+class Media;
 
 struct Services {
     EventLoop* loop = nullptr;
@@ -32,6 +33,7 @@ struct Services {
     Desktop* desktop = nullptr;
     Diagnostics* diagnostics = nullptr;
     TextFiles* files = nullptr;  // text files appended to (the sync log)
+    Media* media = nullptr;      // media players (radio streams, sound and video files)
 };
 
 }  // namespace tolvane::platform

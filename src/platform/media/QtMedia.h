@@ -1,0 +1,52 @@
+#pragma once
+// The real media player: QMediaPlayer with a QAudioOutput on the default sound output
+// (GStreamer under Qt Multimedia on Linux), and on request a small screen (QVideoWidget) with
+// play and stop buttons and a volume slider.
+#include <QPointer>
+#include <QUrl>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/media/MediaPlayer.h"
+
+class QAudioOutput;
+class QMediaPlayer;
+class QLabel;
+
+namespace tolvane::platform {
+
+class QtMediaPlayer : public MediaPlayer {
+  public:
+    QtMediaPlayer();
+    ~QtMediaPlayer() override;
+
+    void setUrl(const std::string& url) override;
+    std::string url() const override { return url_; }
+    void play() override;
+    void stop() override;
+    bool isPlaying() const override;
+    QWidget* screen() override;
+
+    QMediaPlayer& player() { return *player_; }
+
+  private:
+    void showState();
+
+    std::string url_;
+    std::unique_ptr<QMediaPlayer> player_;
+    std::unique_ptr<QAudioOutput> audio_;
+    QPointer<QWidget> screen_;
+    QPointer<QLabel> status_;
+};
+
+class QtMedia : public Media {
+  public:
+    std::unique_ptr<MediaPlayer> createPlayer() override;
+};
+
+// The QUrl form of an address as the player takes it: text with a scheme ("http://",
+// "file://") as it is, anything else a local file path (made absolute).
+QUrl mediaUrlFrom(const std::string& address);
+
+}  // namespace tolvane::platform
