@@ -34,11 +34,35 @@ class MediaPlayer {
     virtual QWidget* screen() = 0;
 };
 
+// The media player plug-in: a player with a playlist (the video windows' player). Adding
+// an address only queues it; play starts the playlist from its first item, stop stops it.
+class MediaPlugin {
+  public:
+    virtual ~MediaPlugin() = default;
+    // Queues an address or a local file path; returns its index in the playlist, or -1 when
+    // the address cannot be taken.
+    virtual int playlistAdd(const std::string& address) = 0;
+    virtual void playlistPlay() = 0;
+    // Stops; harmless when nothing plays.
+    virtual void playlistStop() = 0;
+    virtual int playlistCount() const = 0;
+    virtual bool isPlaying() const = 0;
+    // The plug-in's screen (made on first call, owned by the plug-in), or null.
+    virtual QWidget* screen() = 0;
+};
+
+// The class name under which windows create the plug-in.
+inline constexpr const char* kVlcPluginClass = "VideoLAN.VLCPlugin.2";
+
 // The service handed to windows.
 class Media {
   public:
     virtual ~Media() = default;
     virtual std::unique_ptr<MediaPlayer> createPlayer() = 0;
+    // Creates the plug-in registered under className; null with the reason in *why when
+    // there is no such class or it cannot be created here (its library is missing).
+    virtual std::unique_ptr<MediaPlugin> createPlugin(const std::string& className,
+                                                      std::string* why) = 0;
 };
 
 }  // namespace tolvane::platform

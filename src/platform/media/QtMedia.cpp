@@ -1,5 +1,7 @@
 #include "platform/media/QtMedia.h"
 
+#include "platform/media/VlcPlugin.h"
+
 #include <QAudioOutput>
 #include <QDir>
 #include <QFileInfo>
@@ -120,6 +122,17 @@ QWidget* QtMediaPlayer::screen() {
 
 std::unique_ptr<MediaPlayer> QtMedia::createPlayer() {
     return std::make_unique<QtMediaPlayer>();
+}
+
+std::unique_ptr<MediaPlugin> QtMedia::createPlugin(const std::string& className, std::string* why) {
+    std::string reason;
+    std::unique_ptr<MediaPlugin> plugin;
+    if (className == kVlcPluginClass)
+        plugin = VlcPlugin::create(vlcLibrary_, vlcArguments_, &reason);
+    else
+        reason = "no such class is installed";
+    if (!plugin && why) *why = reason;
+    return plugin;
 }
 
 }  // namespace tolvane::platform

@@ -42,7 +42,19 @@ class QtMediaPlayer : public MediaPlayer {
 
 class QtMedia : public Media {
   public:
+    // The plug-in's libvlc and any extra libvlc arguments (tests: a missing library, sound
+    // into a file).
+    explicit QtMedia(std::string vlcLibrary = "libvlc.so.5",
+                     std::vector<std::string> vlcArguments = {})
+        : vlcLibrary_(std::move(vlcLibrary)), vlcArguments_(std::move(vlcArguments)) {}
+
     std::unique_ptr<MediaPlayer> createPlayer() override;
+    std::unique_ptr<MediaPlugin> createPlugin(const std::string& className,
+                                              std::string* why) override;
+
+  private:
+    std::string vlcLibrary_;
+    std::vector<std::string> vlcArguments_;
 };
 
 // The QUrl form of an address as the player takes it: text with a scheme ("http://",

@@ -46,10 +46,43 @@ class ScriptedMediaPlayer : public MediaPlayer {
     bool playing_ = false;
 };
 
+// The plug-in double: records into the same log under "P<n>".
+class ScriptedPlugin : public MediaPlugin {
+  public:
+    ScriptedPlugin(ScriptedMedia& media, int number) : media_(&media), number_(number) {}
+    ~ScriptedPlugin() override;
+    int playlistAdd(const std::string& address) override {
+        record("playlist.add=" + address);
+        items.push_back(address);
+        return static_cast<int>(items.size()) - 1;
+    }
+    void playlistPlay() override {
+        if (!items.empty()) playing_ = true;
+        record("playlist.play");
+    }
+    void playlistStop() override {
+        playing_ = false;
+        record("playlist.stop");
+    }
+    int playlistCount() const override { return static_cast<int>(items.size()); }
+    bool isPlaying() const override { return playing_; }
+    QWidget* screen() override { return nullptr; }
+    void detach() { media_ = nullptr; }
+
+    std::vector<std::string> items;
+
+  private:
+    void record(const std::string& what);
+    ScriptedMedia* media_;
+    int number_;
+    bool playing_ = false;
+};
+
 class ScriptedMedia : public Media {
   public:
     ~ScriptedMedia() override {
         for (ScriptedMediaPlayer* p : players) p->detach();
+        for (ScriptedPlugin* p : plugins) p->detach();
     }
     std::unique_ptr<MediaPlayer> createPlayer() override {
         auto p = std::make_unique<ScriptedMediaPlayer>(*this, ++created);
@@ -57,6 +90,30 @@ class ScriptedMedia : public Media {
         log.push_back("#" + std::to_string(created) + " created");
         return p;
     }
+
+    // Creates the plug-in unless pluginFailure is set (then fails with it as the reason);
+    // other class names fail as not installed.
+    std::unique_ptr<MediaPlugin> createPlugin(const std::string& className,
+                                              std::string* why) override {
+        std::string reason;
+        if (className != kVlcPluginClass)
+            reason = "no such class is installed";
+        else if (!pluginFailure.empty())
+            reason = pluginFailure;
+        if (!reason.empty()) {
+            log.push_back("plug-in " + className + " refused");
+            if (why) *why = reason;
+            return nullptr;
+        }
+        auto p = std::make_unique<ScriptedPlugin>(*this, ++pluginsCreated);
+        plugins.push_back(p.get());
+        log.push_back("P" + std::to_string(pluginsCreated) + " created");
+        return p;
+    }
+
+    std::string pluginFailure;
+    std::vector<ScriptedPlugin*> plugins;
+    int pluginsCreated = 0;
 
     // Every call of every player, in order.
     std::vector<std::string> log;
@@ -74,6 +131,21 @@ inline ScriptedMediaPlayer::~ScriptedMediaPlayer() {
             ps.erase(it);
             break;
         }
+}
+
+inline ScriptedPlugin::~ScriptedPlugin() {
+    if (!media_) return;
+    record("destroyed");
+    auto& ps = media_->plugins;
+    for (auto it = ps.begin(); it != ps.end(); ++it)
+        if (*it == this) {
+            ps.erase(it);
+            break;
+        }
+}
+
+inline void ScriptedPlugin::record(const std::string& what) {
+    if (media_) media_->log.push_back("P" + std::to_string(number_) + " " + what);
 }
 
 inline void ScriptedMediaPlayer::record(const std::string& what) {
