@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
-# and runs each for a bounded time, seeded with the real receiver captures. Any crash, leak
-# or sanitizer report fails the run; the input that caused it is kept in build-fuzz/artifacts.
+# and runs each for a bounded time, seeded with the real receiver captures (the feed reader with
+# the feeds in fuzz/seeds/feed). Any crash, leak or sanitizer report fails the run; the input
+# that caused it is kept in build-fuzz/artifacts.
 # FUZZ_SECONDS sets the total time (default 60 s, shared among the targets).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-fuzz
 total=${FUZZ_SECONDS:-60}
-targets=(fuzz_nmea_stream fuzz_nmea_interpreter fuzz_gps_receiver)
-seeds=$(cd testdata/nmea && pwd)
+targets=(fuzz_nmea_stream fuzz_nmea_interpreter fuzz_gps_receiver fuzz_feed_reader)
+nmea_seeds=$(cd testdata/nmea && pwd)
+feed_seeds=$(cd fuzz/seeds/feed && pwd)
 
 if [ ! -f "$build/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -24,6 +26,8 @@ failed=0
 for t in "${targets[@]}"; do
     corpus=$(mktemp -d)
     log="$build/artifacts/$t.log"
+    seeds=$nmea_seeds
+    [ "$t" = fuzz_feed_reader ] && seeds=$feed_seeds
     echo "fuzz: $t for ${per}s"
     if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$build/$t" -max_total_time="$per" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \

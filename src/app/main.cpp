@@ -11,6 +11,7 @@
 #include "platform/clock/LinuxClock.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/diag/Diagnostics.h"
+#include "platform/feed/Feeds.h"
 #include "platform/files/TextFiles.h"
 #include "platform/loop/QtLoop.h"
 #include "platform/media/QtMedia.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     platform::Diagnostics diagnostics(loop, std::cerr);
     platform::LinuxTextFiles files;
     platform::QtMedia media;
+    platform::QtFeeds feeds;
 
     platform::Services services;
     services.loop = &loop;
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
     services.diagnostics = &diagnostics;
     services.files = &files;
     services.media = &media;
+    services.feeds = &feeds;
 
     ui::Forms forms(services);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -18,6 +18,7 @@ class Desktop;
 class Diagnostics;
 class TextFiles;
 class Media;
+class Feeds;
 
 struct Services {
     EventLoop* loop = nullptr;
@@ -34,6 +35,7 @@ struct Services {
     Diagnostics* diagnostics = nullptr;
     TextFiles* files = nullptr;  // text files appended to (the sync log)
     Media* media = nullptr;      // media players (radio streams, sound and video files)
+    Feeds* feeds = nullptr;      // news feeds, fetched and read
 };
 
 }  // namespace tolvane::platform
