@@ -17,8 +17,20 @@ namespace tolvane::chimes {
 
 using namespace ui;
 
+namespace {
+std::string& folderOverride() {
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
 std::string programFolder() {
+    if (!folderOverride().empty()) return folderOverride();
     return QCoreApplication::applicationDirPath().toStdString();
+}
+
+void setProgramFolderForTests(const std::string& folder) {
+    folderOverride() = folder;
 }
 
 namespace {

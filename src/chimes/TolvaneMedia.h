@@ -109,6 +109,8 @@ class TolvaneMedia : public ui::Form {
 
 // The folder the program runs from, where the pictures beside it lie.
 std::string programFolder();
+// Tests: the pictures are looked for in folder instead (empty: the program's folder again).
+void setProgramFolderForTests(const std::string& folder);
 
 // The exact offline message of the clock tower window.
 inline constexpr const char* kOfflineMessage =

@@ -3,6 +3,10 @@
 // the real feed service have tests of their own), in virtual time.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -359,4 +363,66 @@ TEST(Lotto, RandCaptionsAndTheWindowsLabels) {
     EXPECT_EQ(w.sevenq.ForeColor(), ui::RGB(255, 128, 128));
     EXPECT_EQ(w.fiveq.Left(), 1920);
     EXPECT_EQ(w.fiveq.Top(), 480);
+}
+
+TEST(RadioPictures, BuiltInAndBesideTheProgramInTheirSizes) {
+    struct Case {
+        std::string path;
+        int width, height;
+    } cases[] = {
+        {":/radio/cabinet.png", 961, 521},
+        {":/radio/station.png", 391, 185},
+        {":/radio/caption.png", 97, 23},
+        {":/radio/feedicon.png", 16, 16},
+        {chimes::programFolder() + "/untitled.bmp", 961, 521},
+        {chimes::programFolder() + "/talkradiouk.bmp", 239, 145},
+        {chimes::programFolder() + "/classicfm.bmp", 239, 145},
+        {chimes::programFolder() + "/jazz 247.bmp", 239, 145},
+    };
+    for (const Case& c : cases) {
+        QImage img(QString::fromStdString(c.path));
+        ASSERT_FALSE(img.isNull()) << c.path;
+        EXPECT_EQ(img.size(), QSize(c.width, c.height)) << c.path;
+        if (c.path.ends_with(".bmp")) {
+            QFile f(QString::fromStdString(c.path));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray head = f.read(30);
+            EXPECT_TRUE(head.startsWith("BM")) << c.path;
+            EXPECT_EQ(static_cast<unsigned char>(head[28]), 24) << c.path;  // bits per pixel
+        }
+    }
+}
+
+TEST(RadioPictures, MissingFilesLeaveTheWindowWorking) {
+    QTemporaryDir empty;
+    chimes::setProgramFolderForTests(empty.path().toStdString());
+    Bed b;
+    auto& w = b.open();
+    const QImage before = w.Picture8.Picture().image();
+    w.Command34.Click();  // no untitled.bmp: the built-in cabinet stays
+    EXPECT_TRUE(w.Frame1.Visible());
+    EXPECT_EQ(w.Picture8.Picture().image(), before);
+    w.Command46.Click();  // no classicfm.bmp: the logo box shows its built-in picture
+    EXPECT_TRUE(w.Picture9.Visible());
+    EXPECT_TRUE(w.WindowsMediaPlayer1.isPlaying());
+    chimes::setProgramFolderForTests("");
+    EXPECT_FALSE(b.bed.forms.failed()) << b.bed.forms.fatalError();
+}
+
+TEST(RadioPictures, PanelScreenshot) {
+    // Writes the open panel to $TOLVANE_SNAPSHOT_DIR/radio.png when asked (for the README).
+    const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR");
+    Bed b;
+    auto& w = b.open();
+    w.Command34.Click();
+    w.Command46.Click();
+    w.cmd659.Click();
+    w.Command2.Click();
+    b.bed.advance(200 * 60);
+    const QImage shot = w.snapshot();
+    EXPECT_EQ(shot.size(), QSize(1001, 830));
+    // The panel's cabinet shows where the panel lies (its wood, not the window's grey).
+    const QColor wood = shot.pixelColor(88 + 480, 216 + 500);
+    EXPECT_GT(wood.red(), wood.blue() + 40);
+    if (dir) shot.save(QString::fromLocal8Bit(dir) + "/radio.png");
 }
