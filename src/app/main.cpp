@@ -20,6 +20,7 @@
 #include "platform/regional/RegionalFormats.h"
 #include "platform/serial/LinuxSerialPorts.h"
 #include "platform/settings/IniStore.h"
+#include "platform/sound/SoundOutput.h"
 #include "platform/timezone/TimeZoneService.h"
 #include "platform/ui/Ui.h"
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     platform::LinuxTextFiles files;
     platform::QtMedia media;
     platform::QtFeeds feeds;
+    platform::PulseSoundOutput sound;
 
     platform::Services services;
     services.loop = &loop;
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
     services.files = &files;
     services.media = &media;
     services.feeds = &feeds;
+    services.sound = &sound;
 
     ui::Forms forms(services);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

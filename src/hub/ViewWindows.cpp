@@ -1,5 +1,7 @@
 #include "hub/ViewWindows.h"
 
+#include "chimes/Tolvane.h"
+#include "chimes/TolvanePro.h"
 #include "platform/ui/Forms.h"
 
 namespace tolvane::hub {
@@ -10,7 +12,12 @@ namespace {
 //   t[ViewWindow::Form10] = {[](ui::Forms& f) { f.show<ui::Form10>(); },
 //                            [](ui::Forms& f) { f.unload<ui::Form10>(); }};
 void fill(ViewWindowTable& t) {
-    (void)t;  // no view window exists in this build yet
+    t[ViewWindow::Tolvane] = {[](ui::Forms& f) { f.show<ui::Tolvane>(); },
+                              [](ui::Forms& f) { f.unload<ui::Tolvane>(); }};
+    t[ViewWindow::TolvanePro] = {[](ui::Forms& f) { f.show<ui::TolvanePro>(); },
+                                 [](ui::Forms& f) { f.unload<ui::TolvanePro>(); }};
+    t[ViewWindow::TolvanePro2] = {[](ui::Forms& f) { f.show<ui::TolvanePro2>(); },
+                                  [](ui::Forms& f) { f.unload<ui::TolvanePro2>(); }};
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ class Diagnostics;
 class TextFiles;
 class Media;
 class Feeds;
+class SoundOutput;
 
 struct Services {
     EventLoop* loop = nullptr;
@@ -33,9 +34,10 @@ struct Services {
     PowerStatus* power = nullptr;
     Desktop* desktop = nullptr;
     Diagnostics* diagnostics = nullptr;
-    TextFiles* files = nullptr;  // text files appended to (the sync log)
-    Media* media = nullptr;      // media players (radio streams, sound and video files)
-    Feeds* feeds = nullptr;      // news feeds, fetched and read
+    Media* media = nullptr;        // media players (radio streams, sound and video files)
+    Feeds* feeds = nullptr;        // news feeds, fetched and read
+    TextFiles* files = nullptr;    // text files appended to (the sync log)
+    SoundOutput* sound = nullptr;  // wave output (the chimes)
 };
 
 }  // namespace tolvane::platform

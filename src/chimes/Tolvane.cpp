@@ -1,0 +1,119 @@
+#include "chimes/Tolvane.h"
+
+#include "chimes/ClockLayout.h"
+#include "chimes/ClockPictures.h"
+#include "core/Random.h"
+#include "platform/clock/PcClock.h"
+#include "platform/settings/IniStore.h"
+
+namespace tolvane::ui {
+
+using chimes::px;
+
+chimes::ClockControls Tolvane::controls() {
+    return {*this,   Picture2, Picture1, Picture3, Picture4,  Label9,  Label15,
+            Label16, Label17,  Label25,  SoundsOn, SoundsOff, Label12, Label13,
+            Label18, Label19,  Image1,   Image2,   &Label27};
+}
+
+Tolvane::Tolvane(FormContext& ctx) : Form(ctx, "Tolvane"), engine_(controls()) {
+    setCaption("  TOLVANE TIME SERVER V1.3 NTP Server & NMEA 0183 GPS position & time decoder.");
+    setBorderStyle(vbFixedSingle);
+    setControlBox(true);
+    setMinButton(false);
+    setMaxButton(false);
+    setShowInTaskbar(true);
+    setStartUpPosition(vbStartUpScreen);
+    setBackColor(vbBlack);
+    setPicture(chimes::clockPicture("tolvane_back"));
+    Move(0, 0, 15015, 12450);
+
+    auto c = controls();
+    chimes::ClockButtons b{Command1, Command5, Command6, Shape1, Label20};
+    chimes::designClock(c, b, "face_day", 40, 60, 150, 740);
+
+    // The media panel to the right of the tower.
+    Frame1.setCaption("");
+    Frame1.setBackColor(RGB(20, 22, 34));
+    Frame1.setForeColor(RGB(230, 230, 240));
+    Frame1.Move(px(640), px(40), px(340), px(560));
+    Label16.setCaption("Bell Chimes On");
+    Label17.setCaption("Bell Tolls");
+    for (Label* l : {&Label16, &Label17, &Label27}) {
+        l->setBackStyle(vbTransparent);
+        l->setForeColor(RGB(255, 210, 120));
+        l->setFontName("Liberation Sans");
+        l->setFontSize(10);
+        l->setFontBold(true);
+    }
+    Label16.Move(px(16), px(500), px(150), px(20));
+    Label17.Move(px(180), px(500), px(140), px(20));
+    Label27.Move(px(16), px(16), px(200), px(22));
+    Picture10.setBorderStyle(0);
+    Picture10.setBackColor(RGB(20, 22, 34));
+    Picture10.Move(px(16), px(50), px(308), px(200));
+    Timer12.setEnabled(true);
+    Timer14.setEnabled(true);
+
+    // Sound and exit, under the face.
+    Label15.Move(px(40), px(600), px(300), px(22));
+    Command6.Move(px(40), px(630), px(190), px(30));
+    Command5.Move(px(240), px(630), px(190), px(30));
+    Command14.setCaption("Exit");
+    Command14.Move(px(440), px(630), px(110), px(30));
+    SoundsOn.Move(0, 0, px(10), px(10));
+    SoundsOff.Move(0, 0, px(10), px(10));
+    Label18.setCaption("");
+    Label19.setCaption("GMT ");
+    Label18.Move(px(640), px(620), px(340), px(20));
+    Label19.Move(px(640), px(645), px(340), px(20));
+    Label12.Move(px(640), px(670), px(340), px(20));
+
+    Timer1.onTimer([this] { engine_.Timer1_Timer(); });
+    Timer9.onTimer([this] { engine_.Timer9_Timer(); });
+    Timer13.onTimer([this] { engine_.Timer13_Timer(); });
+    Command1.onClick([this] { engine_.Command1_Click(); });
+    SoundsOn.onClick([this] { engine_.SoundsOn_Click(); });
+    SoundsOff.onClick([this] { engine_.SoundsOff_Click(); });
+    Command5.onClick([this] { engine_.storeSoundState("0"); });
+    Command6.onClick([this] { engine_.storeSoundState("1"); });
+    Command14.onClick([this] { Command14_Click(); });
+}
+
+void Tolvane::Form_Load() {
+    const int devices = engine_.waveDevices();
+    Label15.setVisible(true);
+    Label16.setVisible(false);
+    Label17.setVisible(false);
+    Timer12.setEnabled(false);
+    Timer14.setEnabled(false);
+    AddMediaPlayerControl();
+    Frame1.setVisible(false);
+    Label15.setCaption(devices > 0 ? chimes::kSoundsOff : chimes::kNoSoundCard);
+    Picture4.setVisible(true);
+    Picture10.setVisible(true);
+    // The stored choice: "1" switches the sounds on; nothing stored, or "0", leaves them off;
+    // any other text leaves the state empty, so no rule acts on it.
+    const std::string stored =
+        services().settings ? services().settings->ReadSetting("tolvanesound", "state", "") : "";
+    if (stored.empty() || stored == "0")
+        Label25.setCaption("0");
+    else if (stored == "1")
+        Label25.setCaption("1");
+    else
+        Label25.setCaption("");
+    auto c = controls();
+    chimes::ClockButtons b{Command1, Command5, Command6, Shape1, Label20};
+    chimes::showDigitClock(c, b, false);
+    const CivilTime now = services().clock->nowLocal();
+    programRandom().randomize(now.hour * 3600.0 + now.minute * 60.0 + now.second +
+                              now.millisecond / 1000.0);
+    engine_.ApplyChimeRules(now.hour);
+    StartNewsTicker();
+}
+
+void Tolvane::Command14_Click() {
+    setWindowState(vbMinimized);
+}
+
+}  // namespace tolvane::ui

@@ -1,0 +1,4 @@
+// The chime sounds' resource library: the sounds themselves are its resources.
+namespace tolvane::chimes {
+int chimeSoundsLinked = 1;
+}
