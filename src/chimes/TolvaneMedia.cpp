@@ -211,6 +211,27 @@ TolvaneMedia::TolvaneMedia(FormContext& ctx, std::string name) : Form(ctx, std::
     }
 }
 
+void TolvaneMedia::raiseMediaControls() {
+    Control* front[] = {&WindowsMediaPlayer1,
+                        &Frame1,
+                        &Command34,
+                        &Command4,
+                        &Command7,
+                        &Command8,
+                        &picTicker,
+                        &Command2,
+                        &Command10,
+                        &cmd659,
+                        &oneq,
+                        &twoq,
+                        &threeq,
+                        &sevenq,
+                        &fourq,
+                        &fiveq,
+                        &sixq};
+    for (Control* c : front) c->ZOrder(0);
+}
+
 void TolvaneMedia::mediaLoadTimersAndPlugin() {
     Timer12.setEnabled(false);
     Timer14.setEnabled(false);

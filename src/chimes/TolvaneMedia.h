@@ -87,6 +87,9 @@ class TolvaneMedia : public ui::Form {
     void LoadFeed();
 
   protected:
+    // Brings the panel, the ticker, the lotto and their buttons in front of the window's own
+    // controls made after them.
+    void raiseMediaControls();
     void mediaLoadTimersAndPlugin();
     void mediaLoadStationPicture();
     void seedLottoRandom();
