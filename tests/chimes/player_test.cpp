@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 
+#include "chimes/ClockBed.h"
 #include "chimes/Embed.h"
 #include "platform/Services.h"
 #include "platform/sound/SoundOutput.h"
@@ -92,4 +93,24 @@ TEST(WaveImages, OnlyReadablePcmImagesPlay) {
     // A data chunk that claims more than there is plays what is there.
     ASSERT_TRUE(platform::parseWave(good.left(56 + 1000), f));
     EXPECT_EQ(f.samples.size(), 1000);
+}
+
+TEST(PulsePlayer, AClockWindowsQuarterChimeReachesARealSoundServer) {
+    tolvane::testing::PulseServer pulse;
+    ASSERT_TRUE(pulse.start()) << pulse.why();
+    platform::PulseSoundOutput player(pulse.serverString());
+    chimestest::ClockBed bed(9, 14, 55);
+    bed.h().bed.services.sound = &player;  // the real player instead of the recording one
+    bed.setQuiet(hub::kQuietOff);
+    auto& w = bed.forms().show<ui::TolvanePro>();
+    bed.advance(1'000);
+    EXPECT_EQ(w.Label15.Caption(), "Tolvane Sounds On");  // one output: the null sink
+    ASSERT_TRUE(pulse.startRecording()) << pulse.why();
+    QElapsedTimer held;
+    held.start();
+    bed.advance(4'000);  // the tick of 09:14:59.5 plays the quarter chime, 15 s
+    EXPECT_GE(held.elapsed(), 14'500);
+    pulse.stopRecording();
+    EXPECT_GT(pulse.audibleSeconds(300), 3.0) << pulse.logText();
+    EXPECT_FALSE(bed.forms().failed()) << bed.forms().fatalError();
 }

@@ -172,7 +172,7 @@ std::vector<std::int16_t> PulseServer::recordedSamples() const {
     if (!f.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = f.readAll();
     std::vector<std::int16_t> samples(static_cast<std::size_t>(bytes.size()) / 2);
-    std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
     return samples;
 }
 

@@ -84,7 +84,7 @@ int PulseSoundOutput::deviceCount() {
     pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "TOLVANEGPSTime");
     int count = 0;
     if (context &&
-        pa_context_connect(context, serverOrNull(server_), PA_CONTEXT_NOFLAGS, nullptr) >= 0) {
+        pa_context_connect(context, serverOrNull(server_), PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
         // A server that accepts but never answers must not hold the program: two seconds.
         pa_mainloop_api* api = pa_mainloop_get_api(loop);
         bool timedOut = false;

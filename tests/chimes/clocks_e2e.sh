@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# End to end: the built program under Xvfb without the right to set the clock, a fresh
+# configuration whose start-up view is "Daytime Clock Face", and a sound server of its own
+# (a PulseAudio null sink). The clock window opens at start-up, draws its hands at second
+# 24, and a screenshot shows both hands on the face where the time says they belong.
+# Usage: clocks_e2e.sh <build dir> [screenshot.png]
+set -euo pipefail
+build=$(cd "$1" && pwd)
+shot=${2:-}
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- stderr"; head -20 "$work/stderr.txt" 2>/dev/null || true; exit 1; }
+
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME/TOLVANEGPSTime" "$work/run" "$work/pulse/home" "$work/pulse/run"
+chmod 700 "$work/pulse/run"
+printf '[startupview]\nON=2\n' >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
+
+# A sound server of our own.
+HOME=$work/pulse/home XDG_RUNTIME_DIR=$work/pulse/run pulseaudio -n --daemonize=no \
+    --exit-idle-time=-1 --disable-shm=yes -L "module-null-sink sink_name=nullsink" \
+    -L module-always-sink \
+    -L "module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/run/native" \
+    >"$work/pulse.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -S "$work/pulse/run/native" ] && break; sleep 0.1; done
+[ -S "$work/pulse/run/native" ] || fail "no sound server"
+
+# A display of our own.
+display=:$((100 + RANDOM % 800))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp &
+pids+=($!)
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+
+(cd "$work/run" && exec capsh --drop=cap_sys_time -- -c \
+    "DISPLAY=$display TZ=UTC PULSE_SERVER=unix:$work/pulse/run/native exec '$build/TOLVANEGPSTime'" \
+    2>"$work/stderr.txt") &
+app=$!
+pids+=($app)
+
+# The clock window: 1018 x 743, borderless, centred. It opens after the splash (8 s).
+win=""
+for _ in $(seq 300); do
+    kill -0 "$app" 2>/dev/null || fail "the program ended early"
+    win=$(xwininfo -display "$display" -root -tree 2>/dev/null |
+        awk '/ 1018x743\+/ { print $1; exit }')
+    [ -n "$win" ] && break
+    sleep 0.1
+done
+[ -n "$win" ] || fail "the Daytime Clock Face did not open at start-up"
+opened=$(date -u +%s)
+
+# Wait for a second 24 after the window opened, then for a moment safely inside a minute.
+# While a chime or strike sounds the program repaints nothing, so minutes 59, 0 and 1 (the
+# full-hour chime and up to 71.5 s of strokes) are skipped; the quarter chimes end before
+# second 24 of the following minute.
+while :; do
+    now=$(date -u +%s)
+    s=$((now % 60)) m=$(((now / 60) % 60))
+    if [ $((now - opened)) -gt $(((24 - opened % 60 + 60) % 60 + 2)) ] && [ "$s" -ge 27 ] &&
+        [ "$s" -le 50 ] && [ "$m" -ne 59 ] && [ "$m" -ne 0 ] && [ "$m" -ne 1 ]; then
+        break
+    fi
+    [ $((now - opened)) -lt 330 ] || fail "no moment to look at the hands"
+    sleep 0.5
+done
+# Without a window manager the minimised hub stays on the screen: bring the clock to the front.
+DISPLAY=$display xdotool windowraise "$win" 2>/dev/null || true
+sleep 0.3
+import -display "$display" -window "$win" "$work/clock.png"
+hm=$(date -u +%H:%M)
+[ -n "$shot" ] && cp "$work/clock.png" "$shot"
+
+# Sample the face along where each hand must point. The face's centre in the window, where
+# the hands turn: the face box sits at (258, 24) and the hands turn about (252, 257) in it.
+h=$((10#${hm%%:*})) m=$((10#${hm##*:}))
+pixel() { convert "$work/clock.png" -format "%[pixel:p{$1,$2}]" info:; }
+red() { convert "$work/clock.png" -format "%[fx:int(255*p{$1,$2}.r+0.5)]" info:; }
+at() { # angle in degrees clockwise from 12, radius: prints "x y"
+    python3 -c "import math,sys; a=math.radians($1); print(round(510+$2*math.sin(a)), round(281-$2*math.cos(a)))"
+}
+minuteDeg=$(python3 -c "print(($m + 1) * 6)")
+hourDeg=$(python3 -c "print((($h % 12) + ($m + 1) / 60) * 30)")
+read -r mx my < <(at "$minuteDeg" 110)
+read -r hx hy < <(at "$hourDeg" 60)
+read -r ox oy < <(at "$((minuteDeg + 90))" 110)
+echo "time $hm: minute hand at ($mx,$my) $(pixel "$mx" "$my"), hour hand at ($hx,$hy) $(pixel "$hx" "$hy"), face at ($ox,$oy) $(pixel "$ox" "$oy")"
+# The face is cream (red 226 and more); the hands are dark steel with a pale green inlay
+# (red 180 at most).
+python3 - "$(red "$mx" "$my")" "$(red "$hx" "$hy")" "$(red "$ox" "$oy")" <<'PY' || fail "the hands are not where the time says"
+import sys
+minute, hour, face = (float(x) for x in sys.argv[1:4])
+ok = minute <= 200 and hour <= 200 and face >= 215
+print("minute red", minute, "hour red", hour, "face red", face, "->", "ok" if ok else "wrong")
+sys.exit(0 if ok else 1)
+PY
+kill -0 "$app" 2>/dev/null || fail "the program ended"
+echo PASS
