@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
 # and runs each for a bounded time: the NMEA ones seeded with the real receiver captures, the
-# settings file reader with fuzz/seeds/ini, the SNTP and TIME reply handlers from nothing.
+# settings file reader with fuzz/seeds/ini, the feed reader with fuzz/seeds/feed, the SNTP and
+# TIME reply handlers from nothing.
 # Any crash, leak or sanitizer report fails the run; the input that caused it is kept in
-# build-fuzz/artifacts. FUZZ_SECONDS sets the total time (default 90 s, shared among them).
+# build-fuzz/artifacts. FUZZ_SECONDS sets the total time (default 105 s, shared among them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-fuzz
-total=${FUZZ_SECONDS:-90}
+total=${FUZZ_SECONDS:-105}
 targets=(fuzz_nmea_stream fuzz_nmea_interpreter fuzz_gps_receiver fuzz_ini_store fuzz_sntp_reply
-    fuzz_time_reply)
+    fuzz_time_reply fuzz_feed_reader)
 seedsOf() {
     case $1 in
         fuzz_nmea_* | fuzz_gps_*) (cd testdata/nmea && pwd) ;;
         fuzz_ini_*) (cd fuzz/seeds/ini && pwd) ;;
+        fuzz_feed_*) (cd fuzz/seeds/feed && pwd) ;;
         *) ;;
     esac
 }

@@ -15,6 +15,7 @@
 #include "platform/clock/LinuxClock.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/diag/Diagnostics.h"
+#include "platform/feed/Feeds.h"
 #include "platform/files/TextFiles.h"
 #include "platform/folders/PictureFolders.h"
 #include "platform/loop/QtLoop.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     platform::LinuxTextFiles files;
     platform::QtWebEngine web;
     platform::QtMedia media;
+    platform::QtFeeds feeds;
     platform::PulseSoundOutput sound;
     platform::FliteSpeech speech;
     platform::QtPictureFolders folders;
@@ -107,6 +109,7 @@ int main(int argc, char** argv) {
     services.files = &files;
     services.web = &web;
     services.media = &media;
+    services.feeds = &feeds;
     services.sound = &sound;
     services.speech = &speech;
     services.folders = &folders;

@@ -16,7 +16,7 @@ chimes::ClockControls Tolvane::controls() {
             Label18, Label19,  Image1,   Image2,   &Label27};
 }
 
-Tolvane::Tolvane(FormContext& ctx) : Form(ctx, "Tolvane"), engine_(controls()) {
+Tolvane::Tolvane(FormContext& ctx) : TolvaneMedia(ctx, "Tolvane"), engine_(controls()) {
     setCaption("  TOLVANE TIME SERVER V1.3 NTP Server & NMEA 0183 GPS position & time decoder.");
     setBorderStyle(vbFixedSingle);
     setControlBox(true);
@@ -32,11 +32,7 @@ Tolvane::Tolvane(FormContext& ctx) : Form(ctx, "Tolvane"), engine_(controls()) {
     chimes::ClockButtons b{Command1, Command5, Command6, Shape1, Label20};
     chimes::designClock(c, b, "face_day", 40, 60, 150, 740);
 
-    // The media panel to the right of the tower.
-    Frame1.setCaption("");
-    Frame1.setBackColor(RGB(20, 22, 34));
-    Frame1.setForeColor(RGB(230, 230, 240));
-    Frame1.Move(px(640), px(40), px(340), px(560));
+    // The chime indicators and the time of day on the radio cabinet.
     Label16.setCaption("Bell Chimes On");
     Label17.setCaption("Bell Tolls");
     for (Label* l : {&Label16, &Label17, &Label27}) {
@@ -46,14 +42,9 @@ Tolvane::Tolvane(FormContext& ctx) : Form(ctx, "Tolvane"), engine_(controls()) {
         l->setFontSize(10);
         l->setFontBold(true);
     }
-    Label16.Move(px(16), px(500), px(150), px(20));
-    Label17.Move(px(180), px(500), px(140), px(20));
-    Label27.Move(px(16), px(16), px(200), px(22));
-    Picture10.setBorderStyle(0);
-    Picture10.setBackColor(RGB(20, 22, 34));
-    Picture10.Move(px(16), px(50), px(308), px(200));
-    Timer12.setEnabled(true);
-    Timer14.setEnabled(true);
+    Label16.Move(px(70), px(470), px(150), px(20));
+    Label17.Move(px(240), px(470), px(140), px(20));
+    Label27.Move(px(70), px(30), px(200), px(22));
 
     // Sound and exit, under the face.
     Label15.Move(px(40), px(600), px(300), px(22));
@@ -78,6 +69,7 @@ Tolvane::Tolvane(FormContext& ctx) : Form(ctx, "Tolvane"), engine_(controls()) {
     Command5.onClick([this] { engine_.storeSoundState("0"); });
     Command6.onClick([this] { engine_.storeSoundState("1"); });
     Command14.onClick([this] { Command14_Click(); });
+    raiseMediaControls();
 }
 
 void Tolvane::Form_Load() {
@@ -85,13 +77,10 @@ void Tolvane::Form_Load() {
     Label15.setVisible(true);
     Label16.setVisible(false);
     Label17.setVisible(false);
-    Timer12.setEnabled(false);
-    Timer14.setEnabled(false);
-    AddMediaPlayerControl();
-    Frame1.setVisible(false);
+    mediaLoadTimersAndPlugin();
     Label15.setCaption(devices > 0 ? chimes::kSoundsOff : chimes::kNoSoundCard);
     Picture4.setVisible(true);
-    Picture10.setVisible(true);
+    mediaLoadStationPicture();
     // The stored choice: "1" switches the sounds on; nothing stored, or "0", leaves them off;
     // any other text leaves the state empty, so no rule acts on it.
     const std::string stored =
@@ -105,11 +94,9 @@ void Tolvane::Form_Load() {
     auto c = controls();
     chimes::ClockButtons b{Command1, Command5, Command6, Shape1, Label20};
     chimes::showDigitClock(c, b, false);
-    const CivilTime now = services().clock->nowLocal();
-    programRandom().randomize(now.hour * 3600.0 + now.minute * 60.0 + now.second +
-                              now.millisecond / 1000.0);
-    engine_.ApplyChimeRules(now.hour);
-    StartNewsTicker();
+    seedLottoRandom();
+    engine_.ApplyChimeRules(services().clock->nowLocal().hour);
+    tickerOnlineDecision();
 }
 
 void Tolvane::Command14_Click() {

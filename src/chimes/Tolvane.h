@@ -1,13 +1,15 @@
 #pragma once
-// "Clock Tower": the chiming clock in its stone tower, with the media panel beside it. Its
+// "Clock Tower": the chiming clock in its stone tower, with the media panel (radio, links,
+// news ticker, lotto: chimes::TolvaneMedia) over it. Its
 // Exit button only minimises it, so its chimes go on; its close box unloads it. It reads the
 // user's stored sound choice at every load.
 #include "chimes/ClockEngine.h"
+#include "chimes/TolvaneMedia.h"
 #include "platform/ui/Ui.h"
 
 namespace tolvane::ui {
 
-class Tolvane : public Form {
+class Tolvane : public chimes::TolvaneMedia {
   public:
     explicit Tolvane(FormContext& ctx);
 
@@ -19,15 +21,10 @@ class Tolvane : public Form {
     PictureBox Picture1{*this, "Picture1"};
     PictureBox Picture3{*this, "Picture3"};
 
-    // The media panel: the chime indicators, the time of day and the station picture sit on
-    // it; hidden by the load step.
-    Frame Frame1{*this, "Frame1"};
-    Label Label16{Frame1, "Label16"};  // "Bell Chimes On": the chimes may play
-    Label Label17{Frame1, "Label17"};  // "Bell Tolls": the strikes may play
-    Label Label27{Frame1, "Label27"};  // the time of day
-    PictureBox Picture10{Frame1, "Picture10"};
-    Timer Timer12{*this, "Timer12", 1, true};
-    Timer Timer14{*this, "Timer14", 1, true};
+    // On the radio panel's cabinet, so seen only while the panel is open.
+    Label Label16{Picture8, "Label16"};  // "Bell Chimes On": the chimes may play
+    Label Label17{Picture8, "Label17"};  // "Bell Tolls": the strikes may play
+    Label Label27{Picture8, "Label27"};  // the time of day
 
     // Sound.
     Label Label15{*this, "Label15"};
@@ -59,10 +56,6 @@ class Tolvane : public Form {
   private:
     void Form_Load() override;
     void Command14_Click();
-
-    // The media panel's parts of the load step; the panel fills them in.
-    void AddMediaPlayerControl() {}
-    void StartNewsTicker() {}
 
     chimes::ClockControls controls();
     chimes::ClockEngine engine_;

@@ -19,6 +19,7 @@ class Diagnostics;
 class TextFiles;
 class WebEngine;
 class Media;
+class Feeds;
 class SoundOutput;
 class Speech;
 class PictureFolders;
@@ -42,6 +43,7 @@ struct Services {
     SoundOutput* sound = nullptr;       // wave output (the chimes)
     Speech* speech = nullptr;           // the speaking clock's voice
     PictureFolders* folders = nullptr;  // folder choice and picture listings (slideshow)
+    Feeds* feeds = nullptr;             // news feeds, fetched and read
 };
 
 }  // namespace tolvane::platform

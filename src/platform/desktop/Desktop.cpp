@@ -1,9 +1,11 @@
 #include "platform/desktop/Desktop.h"
 
+#include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -76,6 +78,12 @@ DesktopLaunch QtDesktop::openDateTimeSettings() {
     launch.started = QProcess::startDetached(QString::fromStdString(command->front()), args);
     if (!launch.started) launch.why = "it could not be started";
     return launch;
+}
+
+bool QtDesktop::openAddress(const std::string& address) {
+    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty()) return false;
+    return QDesktopServices::openUrl(url);
 }
 
 }  // namespace tolvane::platform

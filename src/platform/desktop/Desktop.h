@@ -1,6 +1,6 @@
 #pragma once
-// The desktop's own programs as windows start them: here, the date and time settings of the
-// user's desktop environment.
+// The desktop's own programs as windows start them: the date and time settings of the user's
+// desktop environment, and the user's web browser for an address.
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +20,9 @@ class Desktop {
     virtual ~Desktop() = default;
     // Opens the desktop's date and time settings, detached from this program.
     virtual DesktopLaunch openDateTimeSettings() = 0;
+    // Opens address (a web page) in the user's default browser, detached; false when no
+    // browser could be started or the address is not a valid URL.
+    virtual bool openAddress(const std::string& address) = 0;
 };
 
 // The date and time settings program of a desktop: the one that belongs to a desktop named
@@ -33,6 +36,8 @@ std::optional<std::vector<std::string>> dateTimeSettingsCommand(
 class QtDesktop : public Desktop {
   public:
     DesktopLaunch openDateTimeSettings() override;
+    // QDesktopServices (xdg-open on Linux desktops).
+    bool openAddress(const std::string& address) override;
 };
 
 // The test double: records what it was asked to start, with an answer set by the test.
@@ -42,8 +47,14 @@ class ScriptedDesktop : public Desktop {
         ++dateTimeSettingsOpened;
         return answer;
     }
+    bool openAddress(const std::string& address) override {
+        opened.push_back(address);
+        return openAnswer;
+    }
     DesktopLaunch answer{true, {"date-time-settings"}, {}};
     int dateTimeSettingsOpened = 0;
+    std::vector<std::string> opened;  // the addresses opened, in order
+    bool openAnswer = true;
 };
 
 }  // namespace tolvane::platform
