@@ -43,7 +43,7 @@ pids+=($xvfb)
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 
 (cd "$work/run" && exec unshare --net sh -c "ip link set lo up; exec capsh --drop=cap_sys_time -- -c \
-    \"DISPLAY=$display exec '$build/TOLVANEGPSTime'\"" >/dev/null 2>&1) &
+    \"DISPLAY=$display exec '$build/TOLVANEGPSTime-loopback'\"" >/dev/null 2>&1) &
 pids+=($!)
 
 tmux -L "$sock" -f /dev/null new-session -d -x 161 -y 73 "cmatrix -u 3"

@@ -60,7 +60,7 @@ mkfifo "$work/stderr.fifo"
 stamp <"$work/stderr.fifo" >"$work/stderr.txt" &
 pids+=($!)
 (cd "$work/run" && exec capsh --drop=cap_sys_time -- -c \
-    "DISPLAY=$display TZ=$zone exec '$build/TOLVANEGPSTime'" >/dev/null 2>"$work/stderr.fifo") &
+    "DISPLAY=$display TZ=$zone exec '$build/TOLVANEGPSTime-loopback'" >/dev/null 2>"$work/stderr.fifo") &
 app=$!
 pids+=($app)
 

@@ -43,9 +43,3 @@ foreach(_i RANGE 0 ${_last} 3)
     set(TOLVANE_${_key} "${_value}" CACHE STRING "${_doc}")
     add_compile_definitions("TOLVANE_${_key}=\"${TOLVANE_${_key}}\"")
 endforeach()
-# A build with the tests lets the end-to-end run point every address at its own loopback
-# servers: the file named by TOLVANE_TEST_MEDIA_ADDRESSES (KEY=address lines, the keys above)
-# replaces the built-in values. A build without the tests reads no environment.
-if(TOLVANE_TESTS)
-    add_compile_definitions(TOLVANE_TEST_BUILD=1)
-endif()

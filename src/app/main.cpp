@@ -10,7 +10,9 @@
 #include <iostream>
 
 #include "hub/frmSplash.h"
-#include "nettime/NetTimeConfig.h"
+#ifdef TOLVANE_PEER_HOST
+#include "app/OwnPeers.h"
+#endif
 #include "platform/Services.h"
 #include "platform/clock/LinuxClock.h"
 #include "platform/desktop/Desktop.h"
@@ -31,29 +33,10 @@
 #include "platform/timezone/TimeZoneService.h"
 #include "platform/ui/Ui.h"
 #include "platform/web/WebEngine.h"
-#include "views/WebAddresses.h"
 
 using namespace tolvane;
 
 namespace {
-
-// The web and video addresses of the build, each replaced by an environment variable of the
-// same name when one is set (the end-to-end run points them at a server of its own).
-void addressesFromEnvironment(views::WebAddresses& a) {
-    const struct {
-        const char* name;
-        std::string views::WebAddresses::*member;
-    } table[] = {
-        {"TOLVANE_WEB_PAGE", &views::WebAddresses::webPage},
-        {"TOLVANE_MAP_SERVICE", &views::WebAddresses::mapService},
-        {"TOLVANE_MAP_LOCATE_SERVICE", &views::WebAddresses::mapLocateService},
-        {"TOLVANE_BEHIND_SCENES_VIDEO", &views::WebAddresses::behindTheScenesVideo},
-        {"TOLVANE_LIVE_STREAM", &views::WebAddresses::liveStream},
-        {"TOLVANE_LIVE_STREAM_PROGRAMME", &views::WebAddresses::liveStreamProgramme},
-    };
-    for (const auto& e : table)
-        if (const char* v = std::getenv(e.name); v && *v) a.*e.member = v;
-}
 
 // Windows hand their widgets to the loop for deletion; the browser engine wants its pages
 // gone before the application, so whatever is left is deleted before the application ends.
@@ -116,15 +99,10 @@ int main(int argc, char** argv) {
 
     FlushDeferredDeletes flush;
     ui::Forms forms(services);
-    addressesFromEnvironment(forms.state<views::WebAddresses>());
 #ifdef TOLVANE_PEER_HOST
-    // The build for end-to-end runs and measurements: every network source asks servers of
-    // the run's own on this host, never the public defaults.
-    {
-        auto& net = forms.state<nettime::NetTimeConfig>();
-        net.sntpClientProperties["Server"] = TOLVANE_PEER_HOST;
-        net.timeServerList.assign(net.timeServerList.size(), TOLVANE_PEER_HOST);
-    }
+    // The build for end-to-end runs and measurements: every network source and address
+    // points at servers of the run's own, never at the public defaults.
+    app::pointAtOwnPeers(forms, TOLVANE_PEER_HOST);
 #endif
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize size = screen->size();

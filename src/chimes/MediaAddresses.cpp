@@ -1,11 +1,5 @@
 #include "chimes/MediaAddresses.h"
 
-#ifdef TOLVANE_TEST_BUILD
-#include <cstdlib>
-#include <fstream>
-#include <map>
-#endif
-
 namespace tolvane::chimes {
 
 MediaAddresses builtInMediaAddresses() {
@@ -37,63 +31,8 @@ MediaAddresses builtInMediaAddresses() {
     return a;
 }
 
-namespace {
-
-#ifdef TOLVANE_TEST_BUILD
-// The end-to-end run's addresses: KEY=address lines from the file that
-// TOLVANE_TEST_MEDIA_ADDRESSES names, over the built-in ones.
-void applyTestAddresses(MediaAddresses& a) {
-    const char* file = std::getenv("TOLVANE_TEST_MEDIA_ADDRESSES");
-    if (!file) return;
-    const std::map<std::string, std::string*> keys = {
-        {"STREAM_LBC", &a.lbc},
-        {"STREAM_HEART", &a.heart},
-        {"STREAM_CAPITAL", &a.capital},
-        {"STREAM_LONDONFM", &a.londonFm},
-        {"STREAM_TALKRADIO", &a.talkRadio},
-        {"STREAM_CLASSICFM", &a.classicFm},
-        {"STREAM_JAZZ247", &a.jazz247},
-        {"LINK_SKYNEWS", &a.skyNews},
-        {"LINK_NEWS18", &a.news18},
-        {"LINK_GBNEWS", &a.gbNews},
-        {"LINK_TALKTV", &a.talkTv},
-        {"LINK_NASATV", &a.nasaTv},
-        {"LINK_ABCNEWS", &a.abcNews},
-        {"LINK_90S", &a.nineties},
-        {"LINK_POPHITS", &a.popHits},
-        {"LINK_ABC7", &a.abc7},
-        {"LINK_FOXNEWS", &a.foxNews},
-        {"LINK_HOUSE", &a.house},
-        {"LINK_BEHINDSCENES", &a.behindTheScenes},
-        {"LINK_TALKSHOW", &a.talkShow},
-        {"FEED_TITLE", &a.feedTitle},
-        {"FEED_URL", &a.feedUrl},
-        {"FEED_PRESET1", &a.feedPreset1},
-        {"FEED_PRESET2", &a.feedPreset2},
-    };
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        auto it = keys.find(line.substr(0, eq));
-        if (it != keys.end()) *it->second = line.substr(eq + 1);
-    }
-}
-#endif
-
-MediaAddresses initialAddresses() {
-    MediaAddresses a = builtInMediaAddresses();
-#ifdef TOLVANE_TEST_BUILD
-    applyTestAddresses(a);
-#endif
-    return a;
-}
-
-}  // namespace
-
 MediaAddresses& mediaAddresses() {
-    static MediaAddresses a = initialAddresses();
+    static MediaAddresses a = builtInMediaAddresses();
     return a;
 }
 

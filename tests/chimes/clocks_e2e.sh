@@ -39,7 +39,7 @@ pids+=($!)
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 
 (cd "$work/run" && exec capsh --drop=cap_sys_time -- -c \
-    "DISPLAY=$display TZ=UTC PULSE_SERVER=unix:$work/pulse/run/native exec '$build/TOLVANEGPSTime'" \
+    "DISPLAY=$display TZ=UTC PULSE_SERVER=unix:$work/pulse/run/native exec '$build/TOLVANEGPSTime-loopback'" \
     2>"$work/stderr.txt") &
 app=$!
 pids+=($app)

@@ -36,7 +36,7 @@ run() {
     printf '[startupview]\nON=%s\n[WindowstateGPS]\nON=0\n' "$1" \
         >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
     (cd "$work/run" && exec capsh --drop=cap_sys_time -- -c \
-        "DISPLAY=$display exec '$build/TOLVANEGPSTime'" 2>>"$work/stderr.txt") &
+        "DISPLAY=$display exec '$build/TOLVANEGPSTime-loopback'" 2>>"$work/stderr.txt") &
     app=$!
     pids+=($app)
     sleep 15

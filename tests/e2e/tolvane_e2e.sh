@@ -53,7 +53,7 @@ for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sl
 export DISPLAY=$display
 
 (cd "$work/run" && exec capsh --drop=cap_sys_time -- -c \
-    "TOLVANE_TEST_MEDIA_ADDRESSES='$work/addresses' TZ=Europe/London exec '$build/TOLVANEGPSTime'" \
+    "TOLVANE_TEST_MEDIA_ADDRESSES='$work/addresses' TZ=Europe/London exec '$build/TOLVANEGPSTime-loopback'" \
     2>"$work/stderr.txt") &
 app=$!
 pids+=($app)

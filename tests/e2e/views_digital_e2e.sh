@@ -42,7 +42,7 @@ export TZ=Europe/London
 start() {
     printf '[startupview]\nON=%s\n' "$1" >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
     (cd "$work/run" && exec capsh --drop=cap_sys_time -- -c \
-        "exec '$build/TOLVANEGPSTime'" 2>>"$work/stderr.txt") &
+        "exec '$build/TOLVANEGPSTime-loopback'" 2>>"$work/stderr.txt") &
     app=$!
     pids+=($app)
 }

@@ -46,7 +46,7 @@ export DISPLAY=$display
 (cd "$work/run" && exec capsh --drop=cap_sys_time -- -c \
     "TOLVANE_WEB_PAGE='http://127.0.0.1:$port/embed/video?autoplay=1' \
      TOLVANE_MAP_SERVICE='http://127.0.0.1:$port' TOLVANE_MAP_LOCATE_SERVICE='http://127.0.0.1:$port' \
-     exec '$build/TOLVANEGPSTime'" >"$work/stdout.txt" 2>"$work/stderr.txt") &
+     exec '$build/TOLVANEGPSTime-loopback'" >"$work/stdout.txt" 2>"$work/stderr.txt") &
 app=$!
 pids+=($app)
 

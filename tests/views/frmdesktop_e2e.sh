@@ -36,7 +36,7 @@ for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sl
 
 # A network namespace of its own: the time servers it asks cannot be reached, loopback can.
 (cd "$work/run" && exec unshare --net sh -c "ip link set lo up; exec capsh --drop=cap_sys_time -- -c \
-    \"DISPLAY=$display TZ=Europe/London exec '$build/TOLVANEGPSTime'\"" 2>"$work/stderr.txt") &
+    \"DISPLAY=$display TZ=Europe/London exec '$build/TOLVANEGPSTime-loopback'\"" 2>"$work/stderr.txt") &
 app=$!
 pids+=($app)
 
