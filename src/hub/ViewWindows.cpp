@@ -4,12 +4,12 @@
 #include "chimes/TolvanePro.h"
 #include "platform/ui/Forms.h"
 #include "views/Form10.h"
+#include "views/Form11.h"
+#include "views/Form12.h"
 #include "views/Form2.h"
 #include "views/Form4.h"
 #include "views/Form7.h"
 #include "views/frmDesktop.h"
-#include "views/Form11.h"
-#include "views/Form12.h"
 
 namespace tolvane::hub {
 
