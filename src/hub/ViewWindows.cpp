@@ -15,7 +15,7 @@ namespace tolvane::hub {
 
 namespace {
 
-// The table of the build, filled as the view windows arrive. Each entry takes the form
+// The table of the build: every view window with its show and unload steps, of the form
 //   t[ViewWindow::Form10] = {[](ui::Forms& f) { f.show<ui::Form10>(); },
 //                            [](ui::Forms& f) { f.unload<ui::Form10>(); }};
 void fill(ViewWindowTable& t) {
