@@ -10,10 +10,14 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <algorithm>
 
 #include "platform/ui/Form.h"
@@ -26,6 +30,43 @@ namespace {
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
 }
+
+// The windows were laid out for buttons that break a caption too wide for them onto several
+// lines at word boundaries, centred both ways; QPushButton only ever draws one line. A caption
+// that fits is left to QPushButton so it looks exactly as before; one that does not is drawn
+// word-wrapped inside the contents rect, and a single word still too wide is clipped there.
+class WrappingPushButton : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override {
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
+        const int oneLine = fontMetrics().size(Qt::TextShowMnemonic, text()).width();
+        if (oneLine <= contents.width() || !text().contains(QLatin1Char(' '))) {
+            QPushButton::paintEvent(e);
+            return;
+        }
+        QStylePainter p(this);
+        // The bevel and focus frame come from the style, with the caption left out.
+        const QString caption = opt.text;
+        opt.text.clear();
+        p.drawControl(QStyle::CE_PushButton, opt);
+
+        QRect textRect = contents;
+        if (opt.state & (QStyle::State_On | QStyle::State_Sunken))
+            textRect.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &opt, this),
+                               style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &opt, this));
+        int flags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+        if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &opt, this))
+            flags |= Qt::TextHideMnemonic;
+        p.setClipRect(contents);
+        style()->drawItemText(&p, textRect, flags, opt.palette, opt.state & QStyle::State_Enabled,
+                              caption, QPalette::ButtonText);
+    }
+};
 
 Qt::Alignment alignmentOf(int a) {
     switch (a) {
@@ -349,7 +390,7 @@ void TextBox::applyFont() {
 
 CommandButton::CommandButton(Container& c, std::string name)
     : Control(c, std::move(name), ControlKind::CommandButton) {
-    auto* b = new QPushButton;
+    auto* b = new WrappingPushButton;
     b->setAutoDefault(false);
     QObject::connect(b, &QPushButton::clicked, b,
                      [this] { raiseFromUser(handlersIfAny() ? handlers_->click : nullptr); });
