@@ -90,13 +90,20 @@ for _ in $(seq 200); do
     sleep 0.1
 done
 grep -q "GET /embed/video?autoplay=1 HTTP" "$work/requests.log" || fail "the page was not requested"
-eval "$(xdotool getwindowgeometry --shell "$opened")"
 drawn=""
+px=""
 for _ in $(seq 100); do
-    # A point of the page's own background, right of the player box.
-    px=$(import -display "$display" -window root -crop "1x1+$((X + 24 + 960))+$((Y + 88 + 200))" \
-        -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -1 || true)
-    if [ "$px" = "#1D2733" ]; then drawn=1; break; fi
+    # The window is looked up on every round: while it comes up the window system may replace
+    # the one first found (a slow start under the sanitizers shows it).
+    X="" Y=""
+    win=$(xdotool search --onlyvisible --name "^TOLVANE TIME SERVER V1.0 NMEA" 2>/dev/null | tail -1 || true)
+    [ -n "$win" ] && eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null || true)"
+    if [ -n "$X" ] && [ -n "$Y" ]; then
+        # A point of the page's own background, right of the player box.
+        px=$(import -display "$display" -window root -crop "1x1+$((X + 24 + 960))+$((Y + 88 + 200))" \
+            -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -1 || true)
+        if [ "$px" = "#1D2733" ]; then drawn=1; break; fi
+    fi
     sleep 0.2
 done
 [ -n "$drawn" ] || fail "the page is not drawn in the window (saw $px at the sample point)"
