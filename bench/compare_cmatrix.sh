@@ -10,6 +10,7 @@
 # Usage: bench/compare_cmatrix.sh [build dir] [seconds measured] [seconds of warm-up]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tests/e2e/lib.sh
 build=$(cd "${1:-build}" && pwd)
 seconds=${2:-30}
 warmup=${3:-30}
@@ -17,14 +18,12 @@ for tool in Xvfb xdpyinfo xdotool tmux cmatrix unshare capsh; do
     command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/packages/screensaver.txt)"; exit 1; }
 done
 
-work=$(mktemp -d)
+e2e_workdir
 sock=tolvane-bench-$$
-pids=()
+# The tmux server is no child of ours: it goes first, then everything e2e_workdir ends.
 cleanup() {
     tmux -L "$sock" kill-server 2>/dev/null || true
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
+    e2e_cleanup
 }
 trap cleanup EXIT
 
@@ -32,19 +31,12 @@ trap cleanup EXIT
 ticks=$(getconf CLK_TCK)
 cpu() { awk -v t="$ticks" '{ split($0, a, ") "); split(a[2], f, " "); printf "%.2f", (f[12] + f[13]) / t }' "/proc/$1/stat"; }
 
-export XDG_CONFIG_HOME=$work/config
-mkdir -p "$XDG_CONFIG_HOME/TOLVANEGPSTime" "$work/run"
 printf '[startupview]\nON=8\n[WindowstateGPS]\nON=0\n' >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
 
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp &
-xvfb=$!
-pids+=($xvfb)
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+e2e_display 1920x1080
+xvfb=$e2e_xvfb
 
-(cd "$work/run" && exec unshare --net sh -c "ip link set lo up; exec capsh --drop=cap_sys_time -- -c \
-    \"DISPLAY=$display exec '$build/TOLVANEGPSTime-loopback'\"" >/dev/null 2>&1) &
-pids+=($!)
+e2e_app_isolated "DISPLAY=$display" >/dev/null 2>&1
 
 tmux -L "$sock" -f /dev/null new-session -d -x 161 -y 73 "cmatrix -u 3"
 tmux -L "$sock" set-option -g status off >/dev/null

@@ -8,53 +8,24 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 samples=${2:-30}
-here=$(cd "$(dirname "$0")/../tests/e2e" && pwd)
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_CONFIG_HOME=$work/config
-mkdir -p "$XDG_CONFIG_HOME/TOLVANEGPSTime/ports" "$work/run"
+. "$(dirname "$0")/../tests/e2e/lib.sh"
+e2e_workdir
 
 # The time servers on loopback, under the same locks on ports 123 and 37 as the tests.
-exec 8>/tmp/tolvane-peer-ntp-123.lock 9>/tmp/tolvane-peer-time-37.lock
-flock 8
-flock 9
-printf 'port 123\nbindaddress 127.0.0.1\nallow 127.0.0.1\nlocal stratum 8\ncmdport 0\npidfile %s\n' \
-    "$work/chronyd.pid" >"$work/chrony.conf"
-/usr/sbin/chronyd -x -d -f "$work/chrony.conf" >"$work/chronyd.log" 2>&1 8>&- 9>&- &
-pids+=($!)
-echo "127.0.0.1:time stream tcp nowait root internal" >"$work/inetd.conf"
-/usr/sbin/inetd -d -i "$work/inetd.conf" >"$work/inetd.log" 2>&1 8>&- 9>&- &
-pids+=($!)
+e2e_peers
 
 # The receiver on COM3.
-socat pty,raw,echo=0,link="$work/gps" pty,raw,echo=0,link="$work/feed" 8>&- 9>&- &
-pids+=($!)
-for _ in $(seq 50); do [ -e "$work/gps" ] && [ -e "$work/feed" ] && break; sleep 0.1; done
-ln -s "$work/gps" "$XDG_CONFIG_HOME/TOLVANEGPSTime/ports/COM3"
-python3 "$here/nmea_feed.py" "$work/feed" 8>&- 9>&- &
-pids+=($!)
+e2e_receiver
 
 # A display of our own.
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp 8>&- 9>&- &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+e2e_display 1280x1024
 # A desktop has a window manager: with one, the hub (minimised on a first run) is not painted.
 if command -v openbox >/dev/null; then
     DISPLAY=$display openbox >/dev/null 2>&1 8>&- 9>&- &
     pids+=($!)
 fi
 
-(cd "$work/run" && exec capsh --drop=cap_sys_time -- -c \
-    "DISPLAY=$display TZ=Europe/London exec '$build/TOLVANEGPSTime-loopback'" 2>/dev/null 8>&- 9>&-) &
-app=$!
-pids+=($app)
+e2e_app "DISPLAY=$display TZ=Europe/London" 2>/dev/null
 sleep 45  # the splash and the start-up sequence
 
 hz=$(getconf CLK_TCK)

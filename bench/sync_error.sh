@@ -15,36 +15,16 @@ build=$(cd "$1" && pwd)
 syncs=${2:-10}
 zone=${3:-Europe/Berlin}
 here=$(cd "$(dirname "$0")" && pwd)
-feeder=$here/../tests/e2e/nmea_feed.py
+. "$here/../tests/e2e/lib.sh"
 
 if [ "${SYNC_ERROR_INSIDE:-}" != 1 ]; then
     exec unshare --net env SYNC_ERROR_INSIDE=1 "$0" "$@"
 fi
 ip link set lo up
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-export XDG_CONFIG_HOME=$work/config
-mkdir -p "$XDG_CONFIG_HOME/TOLVANEGPSTime/ports" "$work/run"
-
-socat pty,raw,echo=0,link="$work/gps" pty,raw,echo=0,link="$work/feed" &
-pids+=($!)
-for _ in $(seq 50); do [ -e "$work/gps" ] && [ -e "$work/feed" ] && break; sleep 0.1; done
-ln -s "$work/gps" "$XDG_CONFIG_HOME/TOLVANEGPSTime/ports/COM3"
-python3 "$feeder" "$work/feed" &
-pids+=($!)
-
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+e2e_workdir
+e2e_receiver
+e2e_display 1280x1024 >/dev/null 2>&1
 
 # Each line of standard error, stamped with the wall-clock time at which it was read.
 stamp() {
@@ -59,10 +39,7 @@ for line in sys.stdin:
 mkfifo "$work/stderr.fifo"
 stamp <"$work/stderr.fifo" >"$work/stderr.txt" &
 pids+=($!)
-(cd "$work/run" && exec capsh --drop=cap_sys_time -- -c \
-    "DISPLAY=$display TZ=$zone exec '$build/TOLVANEGPSTime-loopback'" >/dev/null 2>"$work/stderr.fifo") &
-app=$!
-pids+=($app)
+e2e_app "DISPLAY=$display TZ=$zone" >/dev/null 2>"$work/stderr.fifo"
 
 echo "waiting for $syncs refused GPS time sets (about $((syncs + 3)) minutes)" >&2
 deadline=$((SECONDS + 90 * syncs + 900))

@@ -20,11 +20,27 @@ constexpr Color kDarkRed = 0x0000C0;
 const char* const kSpeakingOn = "The Speaking Clock Sponsored by Tolvane Software is turned on";
 const char* const kSpeakingOff = "The Speaking Clock Sponsored by Tolvane Software is turned off";
 
-views::SegmentLook bigDigit() {
-    return views::SegmentLook{0x00FF00, 0x000000, 0x000000, 1, 16, 220, 215};
+views::SevenSegmentSaved bigDigit() {
+    return {.segmentOnColor = 0x00FF00,
+            .segmentOffColor = 0x000000,
+            .backColor = 0x000000,
+            .backStyle = 1,
+            .segmentWidth = 16,
+            .borderWidth = 220,
+            .segmentSeparation = 215,
+            .enabled = true,
+            .displayNumber = 10};
 }
-views::SegmentLook smallDigit() {
-    return views::SegmentLook{0x00FF00, 0x000000, 0x000000, 1, 12, 80, 215};
+views::SevenSegmentSaved smallDigit() {
+    return {.segmentOnColor = 0x00FF00,
+            .segmentOffColor = 0x000000,
+            .backColor = 0x000000,
+            .backStyle = 1,
+            .segmentWidth = 12,
+            .borderWidth = 80,
+            .segmentSeparation = 215,
+            .enabled = true,
+            .displayNumber = 10};
 }
 
 void oliveButton(CommandButton& b, const char* caption, int left, int top, int width, int height) {
@@ -50,13 +66,12 @@ int digitAt(const std::string& text, std::size_t pos) {
 
 Form11::Form11(FormContext& ctx)
     : Form(ctx, "Form11"),
-      registry_(),
-      SevenSegment1(registry_, *this, "SevenSegment1", 4725, 7695, 1725, 2760, bigDigit()),
-      SevenSegment2(registry_, *this, "SevenSegment2", 6600, 7695, 1725, 2760, bigDigit()),
-      SevenSegment3(registry_, *this, "SevenSegment3", 8790, 7695, 1725, 2760, bigDigit()),
-      SevenSegment4(registry_, *this, "SevenSegment4", 10620, 7695, 1725, 2760, bigDigit()),
-      SevenSegment5(registry_, *this, "SevenSegment5", 1185, 7170, 1020, 1365, smallDigit()),
-      SevenSegment6(registry_, *this, "SevenSegment6", 2355, 7155, 1020, 1365, smallDigit()) {
+      SevenSegment1(*this, "SevenSegment1", 4725, 7695, 1725, 2760, bigDigit()),
+      SevenSegment2(*this, "SevenSegment2", 6600, 7695, 1725, 2760, bigDigit()),
+      SevenSegment3(*this, "SevenSegment3", 8790, 7695, 1725, 2760, bigDigit()),
+      SevenSegment4(*this, "SevenSegment4", 10620, 7695, 1725, 2760, bigDigit()),
+      SevenSegment5(*this, "SevenSegment5", 1185, 7170, 1020, 1365, smallDigit()),
+      SevenSegment6(*this, "SevenSegment6", 2355, 7155, 1020, 1365, smallDigit()) {
     setCaption("Form11");
     setBorderStyle(vbBSNone);
     setControlBox(false);

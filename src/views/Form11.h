@@ -6,11 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/component/ComponentRegistry.h"
 #include "platform/media/MediaPlayerControl.h"
 #include "platform/ui/Ui.h"
 #include "views/Fireworks.h"
-#include "views/SegmentDigit.h"
+#include "views/SevenSegmentDigit.h"
 
 namespace tolvane::platform {
 class SpeechVoice;
@@ -72,16 +71,12 @@ class Form11 : public Form {
     Timer Timer7{*this, "Timer7", 16000, false};
     Timer Timer8{*this, "Timer8", 40, false};
 
-  private:
-    platform::component::ComponentRegistry registry_;
-
-  public:
-    views::SegmentDigit SevenSegment1;  // hour tens
-    views::SegmentDigit SevenSegment2;  // hour units
-    views::SegmentDigit SevenSegment3;  // minute tens
-    views::SegmentDigit SevenSegment4;  // minute units
-    views::SegmentDigit SevenSegment5;  // second tens
-    views::SegmentDigit SevenSegment6;  // second units
+    views::SevenSegmentDigit SevenSegment1;  // hour tens
+    views::SevenSegmentDigit SevenSegment2;  // hour units
+    views::SevenSegmentDigit SevenSegment3;  // minute tens
+    views::SevenSegmentDigit SevenSegment4;  // minute units
+    views::SevenSegmentDigit SevenSegment5;  // second tens
+    views::SevenSegmentDigit SevenSegment6;  // second units
 
     // Whether a speech voice could be made at load (without one the speaking clock is off
     // for this opening and Text5 says why).

@@ -20,11 +20,27 @@ constexpr Color kRed = 0x0000FF;
 constexpr Color kGreen = 0x008000;
 constexpr Color kTeal = 0x808000;  // green and blue 80
 
-views::SegmentLook bigDigit() {
-    return views::SegmentLook{kRed, 0x000000, 0x000000, 0, 16, 220, 215};
+views::SevenSegmentSaved bigDigit() {
+    return {.segmentOnColor = kRed,
+            .segmentOffColor = 0x000000,
+            .backColor = 0x000000,
+            .backStyle = 0,
+            .segmentWidth = 16,
+            .borderWidth = 220,
+            .segmentSeparation = 215,
+            .enabled = true,
+            .displayNumber = 10};
 }
-views::SegmentLook smallDigit() {
-    return views::SegmentLook{kRed, 0x000000, 0x000000, 0, 12, 80, 215};
+views::SevenSegmentSaved smallDigit() {
+    return {.segmentOnColor = kRed,
+            .segmentOffColor = 0x000000,
+            .backColor = 0x000000,
+            .backStyle = 0,
+            .segmentWidth = 12,
+            .borderWidth = 80,
+            .segmentSeparation = 215,
+            .enabled = true,
+            .displayNumber = 10};
 }
 
 void oliveButton(CommandButton& b, const char* caption, int left, int top, int width, int height) {
@@ -65,13 +81,12 @@ std::string upperTail(const std::string& name) {
 
 Form12::Form12(FormContext& ctx)
     : Form(ctx, "Form12"),
-      registry_(),
-      SevenSegment1(registry_, *this, "SevenSegment1", 2160, 360, 1365, 1560, bigDigit()),
-      SevenSegment2(registry_, *this, "SevenSegment2", 3600, 360, 1365, 1560, bigDigit()),
-      SevenSegment3(registry_, *this, "SevenSegment3", 4920, 360, 1365, 1560, bigDigit()),
-      SevenSegment4(registry_, *this, "SevenSegment4", 6240, 360, 1365, 1560, bigDigit()),
-      SevenSegment5(registry_, *this, "SevenSegment5", 7920, 720, 780, 1125, smallDigit()),
-      SevenSegment6(registry_, *this, "SevenSegment6", 9000, 720, 780, 1125, smallDigit()) {
+      SevenSegment1(*this, "SevenSegment1", 2160, 360, 1365, 1560, bigDigit()),
+      SevenSegment2(*this, "SevenSegment2", 3600, 360, 1365, 1560, bigDigit()),
+      SevenSegment3(*this, "SevenSegment3", 4920, 360, 1365, 1560, bigDigit()),
+      SevenSegment4(*this, "SevenSegment4", 6240, 360, 1365, 1560, bigDigit()),
+      SevenSegment5(*this, "SevenSegment5", 7920, 720, 780, 1125, smallDigit()),
+      SevenSegment6(*this, "SevenSegment6", 9000, 720, 780, 1125, smallDigit()) {
     setCaption("Form12");
     setBorderStyle(vbBSNone);
     setControlBox(false);
@@ -178,8 +193,8 @@ void Form12::writeSetting(const std::string& section, const std::string& key,
 }
 
 void Form12::setDigitsVisible(bool on) {
-    for (views::SegmentDigit* d : {&SevenSegment1, &SevenSegment2, &SevenSegment3, &SevenSegment4,
-                                   &SevenSegment5, &SevenSegment6})
+    for (views::SevenSegmentDigit* d : {&SevenSegment1, &SevenSegment2, &SevenSegment3,
+                                        &SevenSegment4, &SevenSegment5, &SevenSegment6})
         d->setVisible(on);
 }
 

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component/ComponentRegistry.h"
 #include "platform/ui/Ui.h"
 #include "views/Fireworks.h"
-#include "views/SegmentDigit.h"
+#include "views/SevenSegmentDigit.h"
 
 namespace tolvane::ui {
 
@@ -64,16 +63,12 @@ class Form12 : public Form {
     Timer Timer9{*this, "Timer9", 100, true};
     Timer Timer50{*this, "Timer50", 10000, false};
 
-  private:
-    platform::component::ComponentRegistry registry_;
-
-  public:
-    views::SegmentDigit SevenSegment1;
-    views::SegmentDigit SevenSegment2;
-    views::SegmentDigit SevenSegment3;
-    views::SegmentDigit SevenSegment4;
-    views::SegmentDigit SevenSegment5;
-    views::SegmentDigit SevenSegment6;
+    views::SevenSegmentDigit SevenSegment1;
+    views::SevenSegmentDigit SevenSegment2;
+    views::SevenSegmentDigit SevenSegment3;
+    views::SevenSegmentDigit SevenSegment4;
+    views::SevenSegmentDigit SevenSegment5;
+    views::SevenSegmentDigit SevenSegment6;
 
     ViewState& viewState() { return forms().state<ViewState>(); }
 

@@ -29,6 +29,9 @@ MemoryPropertyBag savedBag(const SevenSegmentSaved& s, int width, int height) {
         {"segmentoffcolor", Variant::int32(static_cast<std::int32_t>(s.segmentOffColor))},
         {"backcolor", Variant::int32(static_cast<std::int32_t>(s.backColor))},
     };
+    if (s.backStyle >= 0) bag.set("backstyle", Variant::int16(s.backStyle));
+    if (s.enabled) bag.set("enabled", Variant::boolean(true));
+    if (s.displayNumber >= 0) bag.set("displaynumber", Variant::int16(s.displayNumber));
     if (s.segmentWidth > 0) bag.set("segmentwidth", Variant::int16(s.segmentWidth));
     if (s.borderWidth >= 0) bag.set("borderwidth", Variant::int16(s.borderWidth));
     if (s.segmentSeparation >= 0) bag.set("segmentseparation", Variant::int16(s.segmentSeparation));

@@ -21,9 +21,12 @@ struct SevenSegmentSaved {
     std::uint32_t segmentOnColor = 0x0000FF00;
     std::uint32_t segmentOffColor = 0;
     std::uint32_t backColor = 0;
+    std::int16_t backStyle = -1;          // -1: not saved (0 transparent, 1 opaque)
     std::int16_t segmentWidth = 0;        // 0: not saved
     std::int16_t borderWidth = -1;        // -1: not saved
     std::int16_t segmentSeparation = -1;  // -1: not saved
+    bool enabled = false;                 // false: not saved (the control's default)
+    std::int16_t displayNumber = -1;      // -1: not saved (10 starts the digit blank)
 };
 
 class SevenSegmentDigit : public ui::Control {

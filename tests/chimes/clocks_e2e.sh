@@ -7,18 +7,11 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shot=${2:-}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../e2e/lib.sh"
+e2e_workdir
 fail() { echo "FAIL: $*"; echo "--- stderr"; head -20 "$work/stderr.txt" 2>/dev/null || true; exit 1; }
 
-export XDG_CONFIG_HOME=$work/config
-mkdir -p "$XDG_CONFIG_HOME/TOLVANEGPSTime" "$work/run" "$work/pulse/home" "$work/pulse/run"
+mkdir -p "$work/pulse/home" "$work/pulse/run"
 chmod 700 "$work/pulse/run"
 printf '[startupview]\nON=2\n' >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
 
@@ -33,16 +26,9 @@ for _ in $(seq 100); do [ -S "$work/pulse/run/native" ] && break; sleep 0.1; don
 [ -S "$work/pulse/run/native" ] || fail "no sound server"
 
 # A display of our own.
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+e2e_display 1280x1024
 
-(cd "$work/run" && exec capsh --drop=cap_sys_time -- -c \
-    "DISPLAY=$display TZ=UTC PULSE_SERVER=unix:$work/pulse/run/native exec '$build/TOLVANEGPSTime-loopback'" \
-    2>"$work/stderr.txt") &
-app=$!
-pids+=($app)
+e2e_app "DISPLAY=$display TZ=UTC PULSE_SERVER=unix:$work/pulse/run/native" 2>"$work/stderr.txt"
 
 # The clock window: 1018 x 743, borderless, centred. It opens after the splash (8 s).
 win=""

@@ -9,57 +9,20 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 shot=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/lib.sh"
+e2e_workdir
 
-export XDG_CONFIG_HOME=$work/config
-mkdir -p "$XDG_CONFIG_HOME/TOLVANEGPSTime/ports" "$work/run"
-
-# The time servers on loopback, chronyd (-x: it never touches the clock) for SNTP and
-# openbsd-inetd's internal service for TIME, holding the same locks on ports 123 and 37 as
-# the tests that start them (tests/support/Peers.cpp).
-exec 8>/tmp/tolvane-peer-ntp-123.lock 9>/tmp/tolvane-peer-time-37.lock
-flock 8
-flock 9
-cat >"$work/chrony.conf" <<CONF
-port 123
-bindaddress 127.0.0.1
-allow 127.0.0.1
-local stratum 8
-cmdport 0
-pidfile $work/chronyd.pid
-CONF
-/usr/sbin/chronyd -x -d -f "$work/chrony.conf" >"$work/chronyd.log" 2>&1 8>&- 9>&- &
-pids+=($!)
-echo "127.0.0.1:time stream tcp nowait root internal" >"$work/inetd.conf"
-/usr/sbin/inetd -d -i "$work/inetd.conf" >"$work/inetd.log" 2>&1 8>&- 9>&- &
-pids+=($!)
+# The time servers on loopback.
+e2e_peers
 
 # The receiver: one end of a pty pair is COM3, the feeder writes to the other.
-socat pty,raw,echo=0,link="$work/gps" pty,raw,echo=0,link="$work/feed" 8>&- 9>&- &
-pids+=($!)
-for _ in $(seq 50); do [ -e "$work/gps" ] && [ -e "$work/feed" ] && break; sleep 0.1; done
-ln -s "$work/gps" "$XDG_CONFIG_HOME/TOLVANEGPSTime/ports/COM3"
-python3 "$here/nmea_feed.py" "$work/feed" 8>&- 9>&- &
-pids+=($!)
+e2e_receiver
 
 # A display of our own.
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp 8>&- 9>&- &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+e2e_display 1280x1024
 
 # The program, with CAP_SYS_TIME dropped: every clock set is refused and reported.
-(cd "$work/run" && exec capsh --drop=cap_sys_time -- -c \
-    "DISPLAY=$display TZ=Europe/London exec '$build/TOLVANEGPSTime-loopback'" 2>"$work/stderr.txt" 8>&- 9>&-) &
-app=$!
-pids+=($app)
+e2e_app "DISPLAY=$display TZ=Europe/London" 2>"$work/stderr.txt"
 
 # The first sync can be up to three minutes away: start-up takes about 25 s, and minutes 59
 # and 0 are never synced, so a start just after second 36 of minute 58 waits for minute 1.

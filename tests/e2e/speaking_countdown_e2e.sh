@@ -7,26 +7,14 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shots=${2:-}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/lib.sh"
+e2e_workdir
 fail() { echo "FAIL: $*"; exit 1; }
 
-export XDG_CONFIG_HOME=$work/config
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_CONFIG_HOME/TOLVANEGPSTime" "$XDG_RUNTIME_DIR" "$work/run"
-chmod 700 "$XDG_RUNTIME_DIR"
+e2e_runtime_dir
 "$build/regsvr" "$build/Lumivex.ocx" >/dev/null
 
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+e2e_display 1280x1024
 
 shot() { import -display "$display" -window root "$1"; }
 
@@ -35,10 +23,7 @@ run() {
     # The hub starts minimised, as after any choice from its view menu.
     printf '[startupview]\nON=%s\n[WindowstateGPS]\nON=0\n' "$1" \
         >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
-    (cd "$work/run" && exec capsh --drop=cap_sys_time -- -c \
-        "DISPLAY=$display exec '$build/TOLVANEGPSTime-loopback'" 2>>"$work/stderr.txt") &
-    app=$!
-    pids+=($app)
+    e2e_app "DISPLAY=$display" 2>>"$work/stderr.txt"
     sleep 15
     kill -0 "$app" 2>/dev/null || { cat "$work/stderr.txt"; fail "the program ended (view $1)"; }
     # Xvfb has no window manager to minimise the hub: take it off the screen so that the view

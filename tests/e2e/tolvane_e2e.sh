@@ -8,14 +8,8 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 shot=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/lib.sh"
+e2e_workdir
 fail() {
     echo "--- feed server"; cat "$work/feed.log" 2>/dev/null || true
     echo "--- stderr"; head -20 "$work/stderr.txt" 2>/dev/null || true
@@ -23,10 +17,7 @@ fail() {
     exit 1
 }
 
-export XDG_CONFIG_HOME=$work/config
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_CONFIG_HOME/TOLVANEGPSTime" "$XDG_RUNTIME_DIR" "$work/run"
-chmod 700 "$XDG_RUNTIME_DIR"
+e2e_runtime_dir
 # The clock tower (view 1) opens at start-up.
 printf '[startupview]\nON=1\n' >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
 
@@ -46,17 +37,10 @@ base="http://127.0.0.1:$port"
     echo "FEED_URL=$base/feed.xml"
 } >"$work/addresses"
 
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+e2e_display 1280x1024
 export DISPLAY=$display
 
-(cd "$work/run" && exec capsh --drop=cap_sys_time -- -c \
-    "TOLVANE_TEST_MEDIA_ADDRESSES='$work/addresses' TZ=Europe/London exec '$build/TOLVANEGPSTime-loopback'" \
-    2>"$work/stderr.txt") &
-app=$!
-pids+=($app)
+e2e_app "TOLVANE_TEST_MEDIA_ADDRESSES='$work/addresses' TZ=Europe/London" 2>"$work/stderr.txt"
 
 # The clock tower's title begins with two blanks (the hub's with one). When the PC counts as
 # offline, the window first says so in a message box: it is answered.

@@ -10,41 +10,22 @@ build=$(cd "$1" && pwd)
 shot=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 check="$here/views_digital_check.py"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/lib.sh"
+e2e_workdir
 fail() { echo "FAIL: $*"; exit 1; }
 
-export XDG_CONFIG_HOME=$work/config
-mkdir -p "$XDG_CONFIG_HOME/TOLVANEGPSTime/ports" "$work/run"
 "$build/regsvr" "$build/Lumivex.ocx" >/dev/null
 
-socat pty,raw,echo=0,link="$work/gps" pty,raw,echo=0,link="$work/feed" &
-pids+=($!)
-for _ in $(seq 50); do [ -e "$work/gps" ] && [ -e "$work/feed" ] && break; sleep 0.1; done
-ln -s "$work/gps" "$XDG_CONFIG_HOME/TOLVANEGPSTime/ports/COM3"
-python3 "$here/nmea_feed.py" "$work/feed" &
-pids+=($!)
+e2e_receiver
 
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+e2e_display 1280x1024
 export DISPLAY=$display
 export TZ=Europe/London
 
 # start VIEW: runs the program with that start-up view; sets $app.
 start() {
     printf '[startupview]\nON=%s\n' "$1" >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
-    (cd "$work/run" && exec capsh --drop=cap_sys_time -- -c \
-        "exec '$build/TOLVANEGPSTime-loopback'" 2>>"$work/stderr.txt") &
-    app=$!
-    pids+=($app)
+    e2e_app 2>>"$work/stderr.txt"
 }
 # window TITLE: the id of the program's window with that exact title, once it is there.
 window() {

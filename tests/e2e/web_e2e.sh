@@ -16,19 +16,10 @@ if [ "${TOLVANE_IN_NETNS:-}" != 1 ]; then
 fi
 ip link set lo up
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/lib.sh"
+e2e_workdir
 
-export XDG_CONFIG_HOME=$work/config
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_CONFIG_HOME/TOLVANEGPSTime" "$XDG_RUNTIME_DIR" "$work/run"
-chmod 700 "$XDG_RUNTIME_DIR"
+e2e_runtime_dir
 # The hub opens normally (not minimised), so that its menu can be used.
 printf '[WindowstateGPS]\nON=1\n' >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
 
@@ -37,18 +28,12 @@ pids+=($!)
 for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
 
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+e2e_display 1600x1000
 export DISPLAY=$display
 
-(cd "$work/run" && exec capsh --drop=cap_sys_time -- -c \
-    "TOLVANE_WEB_PAGE='http://127.0.0.1:$port/embed/video?autoplay=1' \
-     TOLVANE_MAP_SERVICE='http://127.0.0.1:$port' TOLVANE_MAP_LOCATE_SERVICE='http://127.0.0.1:$port' \
-     exec '$build/TOLVANEGPSTime-loopback'" >"$work/stdout.txt" 2>"$work/stderr.txt") &
-app=$!
-pids+=($app)
+e2e_app "TOLVANE_WEB_PAGE='http://127.0.0.1:$port/embed/video?autoplay=1' \
+     TOLVANE_MAP_SERVICE='http://127.0.0.1:$port' TOLVANE_MAP_LOCATE_SERVICE='http://127.0.0.1:$port'" \
+    >"$work/stdout.txt" 2>"$work/stderr.txt"
 
 fail() {
     echo "FAIL: $*"

@@ -173,8 +173,8 @@ TEST(Form11, TheFiveSecondTickSetsDigitsHubMirrorAndDaylightFlag) {
     EXPECT_EQ(f.Label6.Caption(), "GPS Atomic Time Sync. In Progress");
     v.advance(5'100);  // the tick at 13:35:00
     const int expected[] = {1, 3, 3, 5, 0, 0};
-    views::SegmentDigit* digits[] = {&f.SevenSegment1, &f.SevenSegment2, &f.SevenSegment3,
-                                     &f.SevenSegment4, &f.SevenSegment5, &f.SevenSegment6};
+    views::SevenSegmentDigit* digits[] = {&f.SevenSegment1, &f.SevenSegment2, &f.SevenSegment3,
+                                          &f.SevenSegment4, &f.SevenSegment5, &f.SevenSegment6};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(digits[i]->DisplayNumber(), expected[i]) << i;
     v.advance(3'000);  // the seconds digits wait for the next tick
     EXPECT_EQ(f.SevenSegment6.DisplayNumber(), 0);

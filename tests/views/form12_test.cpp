@@ -22,7 +22,7 @@ std::vector<ui::CommandButton*> cityButtons(Form12& f) {
             &f.NewYork, &f.Paris,      &f.Rome,   &f.Berlin};
 }
 
-std::vector<views::SegmentDigit*> digits(Form12& f) {
+std::vector<views::SevenSegmentDigit*> digits(Form12& f) {
     return {&f.SevenSegment1, &f.SevenSegment2, &f.SevenSegment3,
             &f.SevenSegment4, &f.SevenSegment5, &f.SevenSegment6};
 }

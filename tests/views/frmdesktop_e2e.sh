@@ -9,36 +9,17 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 shot=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/../e2e/lib.sh"
+e2e_workdir
 
-export XDG_CONFIG_HOME=$work/config
-mkdir -p "$XDG_CONFIG_HOME/TOLVANEGPSTime/ports" "$work/run"
 printf '[startupview]\nON=8\n[WindowstateGPS]\nON=0\n' >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
 
-socat pty,raw,echo=0,link="$work/gps" pty,raw,echo=0,link="$work/feed" &
-pids+=($!)
-for _ in $(seq 50); do [ -e "$work/gps" ] && [ -e "$work/feed" ] && break; sleep 0.1; done
-ln -s "$work/gps" "$XDG_CONFIG_HOME/TOLVANEGPSTime/ports/COM3"
-python3 "$here/../e2e/nmea_feed.py" "$work/feed" &
-pids+=($!)
+e2e_receiver
 
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+e2e_display 1920x1080
 
 # A network namespace of its own: the time servers it asks cannot be reached, loopback can.
-(cd "$work/run" && exec unshare --net sh -c "ip link set lo up; exec capsh --drop=cap_sys_time -- -c \
-    \"DISPLAY=$display TZ=Europe/London exec '$build/TOLVANEGPSTime-loopback'\"" 2>"$work/stderr.txt") &
-app=$!
-pids+=($app)
+e2e_app_isolated "DISPLAY=$display TZ=Europe/London" 2>"$work/stderr.txt"
 
 # Pixels of one exact colour in a box of the screen.
 count() {  # file colour WxH+X+Y
