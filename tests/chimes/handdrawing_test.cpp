@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <vector>
 
 #include "chimes/ClockPictures.h"
 #include "chimes/HandDrawing.h"
@@ -160,4 +161,46 @@ TEST(BmpRotate, TheFastDrawingEqualsThePointByPointReference) {
             EXPECT_TRUE(fast == reference) << "theta " << theta << " hand " << hand->width();
         }
     }
+}
+
+// Every minute's angle of both hands (the clock's 6.28 turn and a true one, in sixtieths),
+// every hour angle the clock shows at each twelfth of an hour, and angles one unit in the last
+// place either side of some of them, where the rounded offsets sit nearest a half.
+TEST(BmpRotate, TheFastDrawingEqualsTheReferenceAtEverySixtiethOfATurn) {
+    const QImage faceImg = clockPicture("face_day").image().copy(0, 0, 502, 512);
+    const QImage hour = clockPicture("hour_hand").image();
+    const QImage minute = clockPicture("minute_hand").image();
+    std::vector<float> angles;
+    for (int k = 0; k < 60; ++k) {
+        angles.push_back(minuteAngle(k));
+        angles.push_back(static_cast<float>(k * 2 * M_PI / 60));
+    }
+    for (int h = 0; h < 24; ++h)
+        for (int m = 0; m < 60; m += 5) angles.push_back(hourAngle(h, m));
+    for (float base : {0.0f, 0.7853982f, 1.5707964f, 3.1415927f, minuteAngle(14), 2.345f}) {
+        angles.push_back(std::nextafter(base, 10.0f));
+        angles.push_back(std::nextafter(base, -10.0f));
+    }
+    for (float theta : angles) {
+        for (const QImage* hand : {&hour, &minute}) {
+            QImage fast = faceImg, reference = faceImg;
+            bmp_rotate(*hand, fast, theta);
+            bmp_rotate_reference(*hand, reference, theta);
+            EXPECT_TRUE(fast == reference) << "theta " << theta << " hand " << hand->width();
+        }
+    }
+}
+
+// A hand picture changed after it was drawn once is drawn from its new pixels.
+TEST(BmpRotate, AHandPaintedAfreshDrawsItsNewPixels) {
+    const QImage faceImg = clockPicture("face_day").image().copy(0, 0, 502, 512);
+    QImage hand = clockPicture("hour_hand").image().convertToFormat(QImage::Format_RGB32);
+    QImage first = faceImg;
+    bmp_rotate(hand, first, 0.5f);
+    hand.setPixel(0, 0, qRgb(1, 2, 3));  // outside the hand's painted part until now
+    hand.setPixel(hand.width() - 1, hand.height() - 1, qRgb(4, 5, 6));
+    QImage fast = faceImg, reference = faceImg;
+    bmp_rotate(hand, fast, 0.5f);
+    bmp_rotate_reference(hand, reference, 0.5f);
+    EXPECT_TRUE(fast == reference);
 }
