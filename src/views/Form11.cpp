@@ -13,42 +13,11 @@ namespace tolvane::ui {
 
 namespace {
 
-constexpr Color kOlive = 0x008080;  // red and green 80: olive
 constexpr Color kGreen = 0x00FF00;
 constexpr Color kDarkRed = 0x0000C0;
 
 const char* const kSpeakingOn = "The Speaking Clock Sponsored by Tolvane Software is turned on";
 const char* const kSpeakingOff = "The Speaking Clock Sponsored by Tolvane Software is turned off";
-
-views::SevenSegmentSaved bigDigit() {
-    return {.segmentOnColor = 0x00FF00,
-            .segmentOffColor = 0x000000,
-            .backColor = 0x000000,
-            .backStyle = 1,
-            .segmentWidth = 16,
-            .borderWidth = 220,
-            .segmentSeparation = 215,
-            .enabled = true,
-            .displayNumber = 10};
-}
-views::SevenSegmentSaved smallDigit() {
-    return {.segmentOnColor = 0x00FF00,
-            .segmentOffColor = 0x000000,
-            .backColor = 0x000000,
-            .backStyle = 1,
-            .segmentWidth = 12,
-            .borderWidth = 80,
-            .segmentSeparation = 215,
-            .enabled = true,
-            .displayNumber = 10};
-}
-
-void oliveButton(CommandButton& b, const char* caption, int left, int top, int width, int height) {
-    b.setCaption(caption);
-    b.Move(left, top, width, height);
-    b.setStyle(1);
-    b.setBackColor(kOlive);
-}
 
 void banner(PictureBox& p, const std::string& picture, int left, int top) {
     p.setBorderStyle(0);
@@ -66,12 +35,18 @@ int digitAt(const std::string& text, std::size_t pos) {
 
 Form11::Form11(FormContext& ctx)
     : Form(ctx, "Form11"),
-      SevenSegment1(*this, "SevenSegment1", 4725, 7695, 1725, 2760, bigDigit()),
-      SevenSegment2(*this, "SevenSegment2", 6600, 7695, 1725, 2760, bigDigit()),
-      SevenSegment3(*this, "SevenSegment3", 8790, 7695, 1725, 2760, bigDigit()),
-      SevenSegment4(*this, "SevenSegment4", 10620, 7695, 1725, 2760, bigDigit()),
-      SevenSegment5(*this, "SevenSegment5", 1185, 7170, 1020, 1365, smallDigit()),
-      SevenSegment6(*this, "SevenSegment6", 2355, 7155, 1020, 1365, smallDigit()) {
+      SevenSegment1(*this, "SevenSegment1", 4725, 7695, 1725, 2760,
+                    views::clockDigit(kGreen, 1, false)),
+      SevenSegment2(*this, "SevenSegment2", 6600, 7695, 1725, 2760,
+                    views::clockDigit(kGreen, 1, false)),
+      SevenSegment3(*this, "SevenSegment3", 8790, 7695, 1725, 2760,
+                    views::clockDigit(kGreen, 1, false)),
+      SevenSegment4(*this, "SevenSegment4", 10620, 7695, 1725, 2760,
+                    views::clockDigit(kGreen, 1, false)),
+      SevenSegment5(*this, "SevenSegment5", 1185, 7170, 1020, 1365,
+                    views::clockDigit(kGreen, 1, true)),
+      SevenSegment6(*this, "SevenSegment6", 2355, 7155, 1020, 1365,
+                    views::clockDigit(kGreen, 1, true)) {
     setCaption("Form11");
     setBorderStyle(vbBSNone);
     setControlBox(false);
@@ -82,12 +57,12 @@ Form11::Form11(FormContext& ctx)
     Move(0, 0, 19080, 11520);
     setPicture(views::designPicture("skyline"));
 
-    oliveButton(Command1, "Exit", 13710, 9915, 555, 375);
-    oliveButton(Command2, "Turn off Fireworks", 13575, 10440, 825, 810);
-    oliveButton(Command8, "Turn On Speaking Clock", 12735, 3690, 2175, 420);
-    oliveButton(Command6, "Turn Off Speaking Clock", 12750, 3030, 2160, 420);
-    oliveButton(Command5, "Alarm Set On", 12285, 10530, 1095, 855);
-    oliveButton(Command7, "Alarm Set Off", 10935, 10515, 1110, 855);
+    views::oliveButton(Command1, "Exit", 13710, 9915, 555, 375);
+    views::oliveButton(Command2, "Turn off Fireworks", 13575, 10440, 825, 810);
+    views::oliveButton(Command8, "Turn On Speaking Clock", 12735, 3690, 2175, 420);
+    views::oliveButton(Command6, "Turn Off Speaking Clock", 12750, 3030, 2160, 420);
+    views::oliveButton(Command5, "Alarm Set On", 12285, 10530, 1095, 855);
+    views::oliveButton(Command7, "Alarm Set Off", 10935, 10515, 1110, 855);
     Command2.setFont({.Name = "MS Sans Serif", .Size = 8.25});
     Command5.setFont({.Name = "MS Sans Serif", .Size = 12, .Bold = true});
     Command7.setFont({.Name = "MS Sans Serif", .Size = 12, .Bold = true});

@@ -15,39 +15,13 @@ namespace tolvane::ui {
 
 namespace {
 
-constexpr Color kOlive = 0x008080;  // red and green 80
 constexpr Color kRed = 0x0000FF;
 constexpr Color kGreen = 0x008000;
 constexpr Color kTeal = 0x808000;  // green and blue 80
 
-views::SevenSegmentSaved bigDigit() {
-    return {.segmentOnColor = kRed,
-            .segmentOffColor = 0x000000,
-            .backColor = 0x000000,
-            .backStyle = 0,
-            .segmentWidth = 16,
-            .borderWidth = 220,
-            .segmentSeparation = 215,
-            .enabled = true,
-            .displayNumber = 10};
-}
-views::SevenSegmentSaved smallDigit() {
-    return {.segmentOnColor = kRed,
-            .segmentOffColor = 0x000000,
-            .backColor = 0x000000,
-            .backStyle = 0,
-            .segmentWidth = 12,
-            .borderWidth = 80,
-            .segmentSeparation = 215,
-            .enabled = true,
-            .displayNumber = 10};
-}
-
+// The view's buttons are hidden at design; the load step and the slideshow show them.
 void oliveButton(CommandButton& b, const char* caption, int left, int top, int width, int height) {
-    b.setCaption(caption);
-    b.Move(left, top, width, height);
-    b.setStyle(1);
-    b.setBackColor(kOlive);
+    views::oliveButton(b, caption, left, top, width, height);
     b.setVisible(false);
 }
 
@@ -81,12 +55,17 @@ std::string upperTail(const std::string& name) {
 
 Form12::Form12(FormContext& ctx)
     : Form(ctx, "Form12"),
-      SevenSegment1(*this, "SevenSegment1", 2160, 360, 1365, 1560, bigDigit()),
-      SevenSegment2(*this, "SevenSegment2", 3600, 360, 1365, 1560, bigDigit()),
-      SevenSegment3(*this, "SevenSegment3", 4920, 360, 1365, 1560, bigDigit()),
-      SevenSegment4(*this, "SevenSegment4", 6240, 360, 1365, 1560, bigDigit()),
-      SevenSegment5(*this, "SevenSegment5", 7920, 720, 780, 1125, smallDigit()),
-      SevenSegment6(*this, "SevenSegment6", 9000, 720, 780, 1125, smallDigit()) {
+      SevenSegment1(*this, "SevenSegment1", 2160, 360, 1365, 1560,
+                    views::clockDigit(kRed, 0, false)),
+      SevenSegment2(*this, "SevenSegment2", 3600, 360, 1365, 1560,
+                    views::clockDigit(kRed, 0, false)),
+      SevenSegment3(*this, "SevenSegment3", 4920, 360, 1365, 1560,
+                    views::clockDigit(kRed, 0, false)),
+      SevenSegment4(*this, "SevenSegment4", 6240, 360, 1365, 1560,
+                    views::clockDigit(kRed, 0, false)),
+      SevenSegment5(*this, "SevenSegment5", 7920, 720, 780, 1125, views::clockDigit(kRed, 0, true)),
+      SevenSegment6(*this, "SevenSegment6", 9000, 720, 780, 1125,
+                    views::clockDigit(kRed, 0, true)) {
     setCaption("Form12");
     setBorderStyle(vbBSNone);
     setControlBox(false);

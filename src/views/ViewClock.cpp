@@ -36,4 +36,24 @@ unsigned colourRGB(unsigned rrggbb) {
     return ((rrggbb >> 16) & 0xFF) | (rrggbb & 0xFF00) | ((rrggbb & 0xFF) << 16);
 }
 
+SevenSegmentSaved clockDigit(std::uint32_t onColor, std::int16_t backStyle, bool small) {
+    return {.segmentOnColor = onColor,
+            .segmentOffColor = 0x000000,
+            .backColor = 0x000000,
+            .backStyle = backStyle,
+            .segmentWidth = static_cast<std::int16_t>(small ? 12 : 16),
+            .borderWidth = static_cast<std::int16_t>(small ? 80 : 220),
+            .segmentSeparation = 215,
+            .enabled = true,
+            .displayNumber = 10};
+}
+
+void oliveButton(ui::CommandButton& b, const char* caption, int left, int top, int width,
+                 int height) {
+    b.setCaption(caption);
+    b.Move(left, top, width, height);
+    b.setStyle(1);
+    b.setBackColor(0x008080);  // red and green 80: olive
+}
+
 }  // namespace tolvane::views
