@@ -1,5 +1,7 @@
 #include "views/VideoWindow.h"
 
+#include <memory>
+
 namespace tolvane::views {
 
 namespace {
@@ -37,6 +39,26 @@ bool StartVideo(ui::Form& window, VideoPlayback parts, int heightTwips, int widt
         return false;
     }
     parts.vlcControl->playlist_play();
+
+    parts.tmrWatch = std::make_unique<ui::Timer>(window, "tmrWatch", kVideoWatchMs, true);
+    auto waited = std::make_shared<int>(0);
+    parts.tmrWatch->onTimer([&window, parts, address, waited] {
+        *waited += kVideoWatchMs;
+        platform::MediaPlugin& plugin = parts.vlcControl->plugin();
+        if (plugin.failed()) {
+            parts.tmrWatch->setEnabled(false);
+            parts.vlcControl->setVisible(false);
+            sayWhy(window, parts.lblNotPlaying,
+                   "The video cannot be played: " + address + " cannot be reached.");
+        } else if (plugin.pictureShown()) {
+            parts.tmrWatch->setEnabled(false);
+            parts.lblNotPlaying.reset();
+        } else if (*waited == kVideoNoAnswerMs) {
+            sayWhy(window, parts.lblNotPlaying,
+                   "The video has not started: " + address +
+                       " has not answered for 15 seconds. It shows here if it comes.");
+        }
+    });
     return true;
 }
 
