@@ -85,7 +85,7 @@ ratio=$(awk -v a="$app_rss" -v b="$bare_rss" 'BEGIN{printf "%.2f", a/b}')
 printf 'ratio: RSS %s  PSS %s\n' "$ratio" "$(awk -v a="$app_pss" -v b="$bare_pss" 'BEGIN{printf "%.2f", a/b}')"
 echo "--- libraries the program has mapped (largest resident first)"
 awk '/^[0-9a-f]+-[0-9a-f]+ / {name = $6} /^Rss:/ && name ~ /\.so/ {rss[name] += $2}
-     END {for (n in rss) printf "%8d kB  %s\n", rss[n], n}' /proc/"$app"/smaps | sort -rn | head -8
+     END {for (n in rss) printf "%8d kB  %s\n", rss[n], n}' /proc/"$app"/smaps | sort -rn | head -"${LIBS:-8}"
 if [ -n "${MEMORY_GOAL:-}" ] && awk -v r="$ratio" -v g="$MEMORY_GOAL" 'BEGIN{exit !(r > g)}'; then
     echo "FAIL: the program holds $ratio times the bare window's RSS (goal at most $MEMORY_GOAL)"
     exit 1

@@ -37,7 +37,7 @@ std::map<std::string, std::string> addressFile() {
 }  // namespace
 
 std::string NotGivenAddress(const std::string& host, const std::string& key) {
-    return "http://" + host + ":1/no-address-given-for-TOLVANE_" + key;
+    return "http://" + host + ":4/no-address-given-for-TOLVANE_" + key;
 }
 
 void pointAtOwnPeers(ui::Forms& forms, const char* host) {

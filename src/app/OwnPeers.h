@@ -18,7 +18,8 @@ namespace tolvane::app {
 // NotGivenAddress: never the build's public address.
 void pointAtOwnPeers(ui::Forms& forms, const char* host);
 
-// An address on host that nothing serves (port 1), whose path names the build option that
+// An address on host that nothing serves (port 4: unassigned, and not one that the browser
+// engine refuses to use), whose path names the build option that
 // the run did not give, so that a window showing it or failing on it says what is missing.
 std::string NotGivenAddress(const std::string& host, const std::string& key);
 
