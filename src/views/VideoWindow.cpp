@@ -17,6 +17,14 @@ void sayWhy(ui::Form& window, std::unique_ptr<ui::Label>& label, const std::stri
     label->setCaption(text);
 }
 
+// Says text across the middle of the plug-in's black screen (at the window's top left, of the
+// given size in twips), white on black like the screen itself.
+void sayOverScreen(ui::Form& window, std::unique_ptr<ui::Label>& label, int heightTwips,
+                   int widthTwips, const std::string& text) {
+    sayWhy(window, label, text);
+    label->Move(240, heightTwips / 2 - 300, widthTwips - 480, 900);
+}
+
 }  // namespace
 
 bool StartVideo(ui::Form& window, VideoPlayback parts, int heightTwips, int widthTwips,
@@ -42,21 +50,20 @@ bool StartVideo(ui::Form& window, VideoPlayback parts, int heightTwips, int widt
 
     parts.tmrWatch = std::make_unique<ui::Timer>(window, "tmrWatch", kVideoWatchMs, true);
     auto waited = std::make_shared<int>(0);
-    parts.tmrWatch->onTimer([&window, parts, address, waited] {
+    parts.tmrWatch->onTimer([&window, parts, address, waited, heightTwips, widthTwips] {
         *waited += kVideoWatchMs;
         platform::MediaPlugin& plugin = parts.vlcControl->plugin();
         if (plugin.failed()) {
             parts.tmrWatch->setEnabled(false);
-            parts.vlcControl->setVisible(false);
-            sayWhy(window, parts.lblNotPlaying,
-                   "The video cannot be played: " + address + " cannot be reached.");
+            sayOverScreen(window, parts.lblNotPlaying, heightTwips, widthTwips,
+                          "The video cannot be played: " + address + " cannot be reached.");
         } else if (plugin.pictureShown()) {
             parts.tmrWatch->setEnabled(false);
             parts.lblNotPlaying.reset();
         } else if (*waited == kVideoNoAnswerMs) {
-            sayWhy(window, parts.lblNotPlaying,
-                   "The video has not started: " + address +
-                       " has not answered for 15 seconds. It shows here if it comes.");
+            sayOverScreen(window, parts.lblNotPlaying, heightTwips, widthTwips,
+                          "The video has not started: " + address +
+                              " has not answered for 15 seconds. It shows here if it comes.");
         }
     });
     return true;

@@ -101,7 +101,8 @@ TEST(Form5, AnAddressThatCannotBeReachedIsSaid) {
     EXPECT_EQ(f.lblNotPlaying->Caption(),
               "The video cannot be played: " + address + " cannot be reached.");
     EXPECT_TRUE(f.lblNotPlaying->Visible());
-    EXPECT_FALSE(f.vlcControl->Visible());
+    // Across the middle of the player's black screen.
+    EXPECT_EQ(f.lblNotPlaying->Top(), 6000 / 2 - 300);
     EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
 }
 
