@@ -79,8 +79,8 @@ wait_for 600 logged "loopback GET /no-address-given-for-TOLVANE_FEED_URL" ||
 # tower above the hub.
 xdotool windowraise "$tower"
 eval "$(xdotool getwindowgeometry --shell "$tower")"
+# The second click is taken in order after the first has shown the panel.
 xdotool mousemove --sync $((X + (4080 + 7455 / 2) / 15)) $((Y + (2880 + 375 / 2) / 15)) click 1
-sleep 0.5
 xdotool mousemove --sync $((X + (1320 + 9720 + 2415 / 2) / 15)) $((Y + (3240 + 840 + 615 / 2) / 15)) click 1
 wait_for 600 logged "loopback GET /no-address-given-for-TOLVANE_STREAM_LBC" ||
     fail "the radio did not ask for its stream on loopback"
@@ -90,9 +90,7 @@ opened=""
 for _ in 1 2 3; do
     xdotool windowraise "$hub"
     xdotool windowfocus --sync "$hub" 2>/dev/null || xdotool windowfocus "$hub" || true
-    xdotool key --clearmodifiers alt+i
-    sleep 0.5
-    xdotool key Return
+    xdotool key --clearmodifiers alt+i Return
     if wait_for 100 window "^TOLVANE TIME SERVER V1.0 NMEA"; then opened=1; break; fi
     xdotool key Escape Escape || true
 done

@@ -120,6 +120,8 @@ class HostedView : public BrowserView {
         : keep_(std::move(host)), host_(*keep_), frame_(new HostFrame) {
         frame_->setAttribute(Qt::WA_NativeWindow);
         frame_->setAttribute(Qt::WA_DontCreateNativeAncestors);
+        // The control's white until the host's page window covers it.
+        frame_->setAutoFillBackground(true);
         frame_->onResize = [this](int w, int h) {
             if (made()) host_.send({"resize", word(id_), word(w), word(h)});
         };
