@@ -2,6 +2,7 @@
 // The bench of the clock window tests: the hub's bench (a real hub on a virtual loop and a
 // virtual PC clock in zone UTC0) with a recording sound output that holds the virtual loop
 // for each sound's length, and the real view table for the three clock windows.
+#include "app/Windows.h"
 #include "chimes/Embed.h"
 #include "chimes/Tolvane.h"
 #include "chimes/TolvanePro.h"
@@ -34,7 +35,7 @@ class ClockBed {
                       int startupView = 0)
         : h_("UTC0", epochMs(2024, 3, 15, h, mi, s, 500)), sound(h_.bed.loop) {
         h_.bed.services.sound = &sound;
-        if (realViews) h_.bed.forms.state<hub::ViewWindowTable>() = hub::defaultViewWindowTable();
+        if (realViews) h_.bed.forms.state<hub::ViewWindowTable>() = app::viewWindowTable();
         h_.settings.WriteSetting("startupview", "ON", std::to_string(startupView));
         hub = &h_.loadHub();
     }
