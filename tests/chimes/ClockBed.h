@@ -10,20 +10,11 @@
 #include "hub/HubTexts.h"
 #include "platform/sound/SoundOutput.h"
 #include "platform/sound/VirtualSoundOutput.h"
+#include "support/EpochMs.h"
 
 namespace tolvane::chimestest {
 
-// Epoch milliseconds of a UTC (here also local) civil time.
-inline std::int64_t epochMs(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
-    struct tm tm {};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    return static_cast<std::int64_t>(timegm(&tm)) * 1000 + ms;
-}
+using test::epochMs;
 
 class ClockBed {
   public:
