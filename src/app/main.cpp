@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/Windows.h"
 #include "hub/frmSplash.h"
 #ifdef TOLVANE_PEER_HOST
 #include "app/OwnPeers.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
 
     FlushDeferredDeletes flush;
     ui::Forms forms(services);
+    app::connectWindows(forms);
 #ifdef TOLVANE_PEER_HOST
     // The build for end-to-end runs and measurements: every network source and address
     // points at servers of the run's own, never at the public defaults.

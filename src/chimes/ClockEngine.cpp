@@ -7,11 +7,11 @@
 #include "chimes/HandDrawing.h"
 #include "core/DateText.h"
 #include "core/DateValue.h"
-#include "hub/GPStest.h"
 #include "hub/HubTexts.h"
 #include "platform/clock/PcClock.h"
 #include "platform/regional/RegionalFormats.h"
 #include "platform/settings/IniStore.h"
+#include "views/HubFields.h"
 
 namespace tolvane::chimes {
 
@@ -81,9 +81,10 @@ void ClockEngine::Timer13_Timer() {
 }
 
 void ClockEngine::ApplyChimeRules(int hour) {
-    auto& hub = c_.form.forms().get<ui::GPStest>();
-    const std::string q = hub.Label16.Caption();
-    const std::string g = hub.Label5.Caption();
+    const views::HubFields hub =
+        c_.form.forms().state<views::HubFieldSource>().read(c_.form.forms());
+    const std::string& q = hub.Label16;
+    const std::string& g = hub.Label5;
     if (const auto flags = chimeFlagsAfterRules(c_.Label25.Caption(), q, hour)) {
         c_.Label16.setVisible(*flags);
         c_.Label17.setVisible(*flags);
@@ -146,11 +147,12 @@ void ClockEngine::Timer9_Timer() {
     }
     for (int k = 0; k < 4; ++k)
         c_.Image2(10 + k).setPicture(c_.Image1(date[6 + k] - '0').Picture());
-    auto& hub = c_.form.forms().get<ui::GPStest>();
-    c_.Label12.setCaption(hub.Label13.Caption());
-    c_.Label13.setCaption(hub.Label5.Caption());
-    c_.Label18.setCaption(hub.LabelStatus.Caption());
-    c_.Label19.setCaption(hub.Text1.Text());
+    const views::HubFields hub =
+        c_.form.forms().state<views::HubFieldSource>().read(c_.form.forms());
+    c_.Label12.setCaption(hub.Label13);
+    c_.Label13.setCaption(hub.Label5);
+    c_.Label18.setCaption(hub.LabelStatus);
+    c_.Label19.setCaption(hub.Text1);
 }
 
 void AddMinimizeBox(ui::Form& form) {

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "hub/GPStest.h"
 #include "platform/serial/SerialPort.h"
 #include "platform/settings/IniStore.h"
 
@@ -118,7 +117,8 @@ frmProperties::frmProperties(FormContext& ctx) : Form(ctx, "frmProperties") {
 }
 
 platform::SerialPort* frmProperties::port() {
-    return forms().get<GPStest>().MSComm1.get();
+    const auto& source = forms().state<gps::PropertiesPort>().get;
+    return source ? source(forms()) : nullptr;
 }
 
 void frmProperties::Form_Load() {

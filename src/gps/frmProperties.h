@@ -4,6 +4,7 @@
 // section "Properties". Nothing in the program opens it; the GPS connection goes through the
 // GPS device window instead.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "gps/TabStrip.h"
@@ -12,6 +13,21 @@
 namespace tolvane::platform {
 class SerialPort;
 }
+
+namespace tolvane::ui {
+class Forms;
+}
+
+namespace tolvane::gps {
+
+// The serial-port control that the dialog acts on: the hub's MSComm1, which the program's
+// composition hands over in the form registry (forms().state<PropertiesPort>()); without it
+// the dialog has no port.
+struct PropertiesPort {
+    std::function<platform::SerialPort*(ui::Forms&)> get;
+};
+
+}  // namespace tolvane::gps
 
 namespace tolvane::ui {
 

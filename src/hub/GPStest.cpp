@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "core/ClockSetRules.h"
 #include "core/DateText.h"
 #include "core/NumberText.h"
 #include "gps/Form1.h"
-#include "hub/ClockSetRules.h"
 #include "hub/HubTexts.h"
 #include "hub/modTimeZones.h"
 #include "nettime/Form9.h"
@@ -862,12 +862,12 @@ std::int64_t GPStest::loopNowMs() const {
 bool GPStest::gnTimeInUse() {
     Form1& f = gps();
     return !f.GNTIME.Text().empty() &&
-           hub::clockset::preferGnTime(f.gnTimeArrivedMs, f.txtTimeArrivedMs, loopNowMs());
+           core::clockset::preferGnTime(f.gnTimeArrivedMs, f.txtTimeArrivedMs, loopNowMs());
 }
 
 std::optional<std::int64_t> GPStest::satelliteTimeAgeMs() const {
     if (satelliteTimeArrivedMs_ < 0 || !services().loop) return std::nullopt;
-    return hub::clockset::msSinceArrival(satelliteTimeArrivedMs_, loopNowMs());
+    return core::clockset::msSinceArrival(satelliteTimeArrivedMs_, loopNowMs());
 }
 
 void GPStest::syncDecision(const CivilTime& t) {
@@ -875,7 +875,7 @@ void GPStest::syncDecision(const CivilTime& t) {
     // from it would set it back.
     const bool good = !Text1.Text().empty() && LabelStatus.Caption() == hub::kGpsDataOk &&
                       satelliteTimeArrivedMs_ >= 0 &&
-                      hub::clockset::isFresh(satelliteTimeArrivedMs_, loopNowMs());
+                      core::clockset::isFresh(satelliteTimeArrivedMs_, loopNowMs());
     const bool window =
         t.minute != 0 && t.minute != 14 && t.minute != 29 && t.minute != 59 && t.second > 35;
     if (good && window && t.second < 38) GPSTimeSync();
@@ -903,13 +903,13 @@ std::string fullLocalText(const CivilTime& t) {
 // and the sync goes on.
 void GPStest::GPSTimeSync() {
     if (!hub::satelliteTimeOfDay(Text1.Text())) return;
-    const auto msOfDay = hub::clockset::msOfDayFromNmea(satelliteTime_);
+    const auto msOfDay = core::clockset::msOfDayFromNmea(satelliteTime_);
     if (!msOfDay) return;
     platform::PcClock& clock = *services().clock;
     const std::int64_t pcNow = platform::epochMsFromUtcCivil(clock.nowUtc());
     const std::int64_t utcMsOfDay =
         *msOfDay + std::int64_t{syncOffsetSeconds} * 1000 + satelliteTimeAgeMs().value_or(0);
-    const std::int64_t to = hub::clockset::nearestInstant(pcNow, utcMsOfDay, 0);
+    const std::int64_t to = core::clockset::nearestInstant(pcNow, utcMsOfDay, 0);
     const std::int32_t offset = platform::utcOffsetMinutesAt(to);
     const CivilTime local = platform::civilAtOffset(to, offset);
     const platform::ClockResult r = clock.setLocalDateTime(local, offset);
@@ -1011,13 +1011,14 @@ void GPStest::Command12_Click() {
 void GPStest::setPcDate() {
     if (gpsLocalDate == 0) return;
     Form1& f = gps();
-    const auto msOfDay = hub::clockset::msOfDayFromNmea(f.txtTime2.Text());
+    const auto msOfDay = core::clockset::msOfDayFromNmea(f.txtTime2.Text());
     const auto utc =
-        msOfDay ? hub::clockset::utcInstantFromNmea(f.txtDate.Text(), *msOfDay) : std::nullopt;
-    if (!utc || !hub::clockset::isFresh(f.rmcArrivedMs, loopNowMs())) return;
-    const std::int64_t sourceMs = *utc + hub::clockset::msSinceArrival(f.rmcArrivedMs, loopNowMs());
+        msOfDay ? core::clockset::utcInstantFromNmea(f.txtDate.Text(), *msOfDay) : std::nullopt;
+    if (!utc || !core::clockset::isFresh(f.rmcArrivedMs, loopNowMs())) return;
+    const std::int64_t sourceMs =
+        *utc + core::clockset::msSinceArrival(f.rmcArrivedMs, loopNowMs());
     const std::int64_t pcMs = platform::epochMsFromUtcCivil(services().clock->nowUtc());
-    const hub::clockset::Date date = hub::clockset::dateForDateSet(
+    const core::clockset::Date date = core::clockset::dateForDateSet(
         sourceMs + std::int64_t{platform::utcOffsetMinutesAt(sourceMs)} * 60'000,
         pcMs + std::int64_t{platform::utcOffsetMinutesAt(pcMs)} * 60'000);
     const platform::ClockResult r = services().clock->setLocalDate(date.year, date.month, date.day);

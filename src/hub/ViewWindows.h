@@ -2,8 +2,9 @@
 // The view windows that the hub opens and closes, and the one place where the hub reaches
 // them: a table from each view window to the steps that show it and unload it. An entry
 // without steps does nothing, so a view menu item runs its whole sequence (settings, window
-// state, its list of windows to close) before its window exists; a view window plugs in by
-// filling its entry in the table of ViewWindows.cpp.
+// state, its list of windows to close) before its window exists. The view windows come after
+// the hub, so the hub names none of them: the program's composition fills the table
+// (app/Windows.cpp), and a view window plugs in by filling its entry there.
 //
 // The table lives in the form registry for the whole run (forms().state<ViewWindowTable>()),
 // so that a test can put recording steps in it before it loads the hub.
@@ -44,15 +45,11 @@ struct ViewWindowSteps {
     std::function<void(ui::Forms&)> unload;
 };
 
-// Made with the build's steps (defaultViewWindowTable).
+// Empty until the program's composition fills it.
 struct ViewWindowTable {
-    ViewWindowTable();
     std::array<ViewWindowSteps, kViewWindowCount> steps;
     ViewWindowSteps& operator[](ViewWindow w) { return steps[static_cast<std::size_t>(w)]; }
 };
-
-// The steps of every view window in this build.
-ViewWindowTable defaultViewWindowTable();
 
 // Runs the table's show or unload step of a window (nothing for an empty entry).
 void showViewWindow(ui::Forms& forms, ViewWindow w);

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "core/ClockSetRules.h"
 #include "core/DateText.h"
-#include "hub/ClockSetRules.h"
 #include "nettime/NetTimeConfig.h"
 #include "platform/clock/PcClock.h"
 #include "platform/clock/ZoneRules.h"
@@ -134,7 +134,7 @@ void Form9::setTimeOfDayFromLabel(std::int32_t utcOffsetMinutes) {
     }
     const int h = hourOf(*shown), m = minuteOf(*shown), s = secondOf(*shown);
     // The date is the one, of yesterday, today and tomorrow, nearest to the PC's own time.
-    const std::int64_t to = hub::clockset::nearestInstant(
+    const std::int64_t to = core::clockset::nearestInstant(
         platform::epochMsFromUtcCivil(services().clock->nowUtc()),
         (std::int64_t{h} * 3600 + m * 60 + s) * 1000, utcOffsetMinutes);
     const platform::ClockResult result = services().clock->setLocalDateTime(

@@ -2,10 +2,10 @@
 
 #include "core/Countdown.h"
 #include "core/NumberText.h"
-#include "hub/GPStest.h"
 #include "hub/modTimeZones.h"
 #include "platform/settings/IniStore.h"
 #include "platform/speech/Speech.h"
+#include "views/HubFields.h"
 #include "views/ViewClock.h"
 #include "views/ViewFiles.h"
 
@@ -230,7 +230,7 @@ void Form11::Timer1_Timer() {
     SevenSegment4.setDisplayNumber(digitAt(digits, 4));
     SevenSegment5.setDisplayNumber(digitAt(digits, 6));
     SevenSegment6.setDisplayNumber(digitAt(digits, 7));
-    Label6.setCaption(forms().get<GPStest>().Label13.Caption());
+    Label6.setCaption(forms().state<views::HubFieldSource>().read(forms()).Label13);
     Label14.setCaption(modTimeZones::TimeZoneState(services()) == 2 ? "DST" : "");
 }
 

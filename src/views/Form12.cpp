@@ -5,9 +5,9 @@
 
 #include "core/Countdown.h"
 #include "core/NumberText.h"
-#include "hub/GPStest.h"
 #include "platform/folders/PictureFolders.h"
 #include "platform/settings/IniStore.h"
+#include "views/HubFields.h"
 #include "views/ViewClock.h"
 #include "views/ViewFiles.h"
 
@@ -237,21 +237,21 @@ void Form12::Timer1_Timer() {
     SevenSegment4.setDisplayNumber(digits[4] - '0');
     SevenSegment5.setDisplayNumber(digits[6] - '0');
     SevenSegment6.setDisplayNumber(digits[7] - '0');
-    GPStest& hub = forms().get<GPStest>();
-    const bool initialising = hub.Text33.Text() == "INITIALISING TIME SERVER";
+    const views::HubFields hub = forms().state<views::HubFieldSource>().read(forms());
+    const bool initialising = hub.Text33 == "INITIALISING TIME SERVER";
     if (!initialising) {
         Label12.setVisible(true);
-        Label12.setCaption(hub.Label7.Caption());
+        Label12.setCaption(hub.Label7);
     } else {
         Label12.setVisible(false);
     }
     if (!initialising) {
         Label13.setVisible(true);
-        Label13.setCaption(hub.Label11.Caption());
+        Label13.setCaption(hub.Label11);
     } else {
         Label13.setVisible(false);
     }
-    Label22.setVisible(hub.Label22.Visible());
+    Label22.setVisible(hub.Label22Visible);
 }
 
 void Form12::Timer9_Timer() {

@@ -15,7 +15,10 @@ HubFields readHubFields(ui::Forms& forms) {
         f.Label11 = hub.Label11.Caption();
         f.Label13 = hub.Label13.Caption();
         f.LabelStatus = hub.LabelStatus.Caption();
+        f.Label5 = hub.Label5.Caption();
+        f.Label16 = hub.Label16.Caption();
         f.Text1 = hub.Text1.Text();
+        f.Text2 = hub.Text2.Text();
         f.Text8 = hub.Text8.Text();
         f.Text14 = hub.Text14.Text();
         f.Text19 = hub.Text19.Text();

@@ -1,8 +1,9 @@
 #pragma once
-// What the views read of the program's shared state: the hub's status fields and the two
-// satellite counts of the GPS device window, taken together at one moment of a tick.
+// What the views and the clocks read of the program's shared state: the hub's status fields
+// and the two satellite counts of the GPS device window, taken together at one moment of a
+// tick. This is the one place where they reach the hub.
 //
-// The views read them through HubFieldSource, kept in the form registry for the whole run
+// They read them through HubFieldSource, kept in the form registry for the whole run
 // (forms().state<HubFieldSource>()): in the program it reads the hub and Form1; a test puts
 // its own reader there before it opens a view.
 #include <functional>
@@ -20,7 +21,10 @@ struct HubFields {
     std::string Label11;      // "Satellites in view = ..."
     std::string Label13;      // always empty
     std::string LabelStatus;  // "GPS Status", "GPS Data ok", "GPS Rx Data"
+    std::string Label5;       // "GPS On", "GPS Off"
+    std::string Label16;      // the quiet-mode text
     std::string Text1;        // satellite time, UTC
+    std::string Text2;        // satellite date
     std::string Text8;        // last NMEA sentence
     std::string Text14;       // PC local time
     std::string Text19;       // GPS local time

@@ -5,9 +5,9 @@
 #include <QWidget>
 
 #include "core/Random.h"
-#include "hub/GPStest.h"
 #include "platform/clock/PcClock.h"
 #include "views/BannerPicture.h"
+#include "views/HubFields.h"
 #include "views/RainPainter.h"
 #include "views/frmStrip.h"
 
@@ -76,13 +76,12 @@ void frmDesktop::Form_Unload(bool&) {
 }
 
 void frmDesktop::Timer1_Timer() {
-    GPStest& hub = forms().get<GPStest>();
-    Label1.setCaption(" " + hub.Text8.Text());
-    Label2.setCaption("Local Time : " + hub.Text14.Text() +
-                      "  Satellite Time :" + hub.Text19.Text());
-    Label3.setCaption(hub.Text33.Text());
-    Label4.setCaption(hub.Label7.Caption());
-    Label5.setCaption("Satellite Date : " + hub.Text2.Text());
+    const views::HubFields hub = forms().state<views::HubFieldSource>().read(forms());
+    Label1.setCaption(" " + hub.Text8);
+    Label2.setCaption("Local Time : " + hub.Text14 + "  Satellite Time :" + hub.Text19);
+    Label3.setCaption(hub.Text33);
+    Label4.setCaption(hub.Label7);
+    Label5.setCaption("Satellite Date : " + hub.Text2);
 }
 
 void frmDesktop::tmrMatrix_Timer() {

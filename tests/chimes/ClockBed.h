@@ -2,6 +2,7 @@
 // The bench of the clock window tests: the hub's bench (a real hub on a virtual loop and a
 // virtual PC clock in zone UTC0) with a recording sound output that holds the virtual loop
 // for each sound's length, and the real view table for the three clock windows.
+#include "app/Windows.h"
 #include "chimes/Embed.h"
 #include "chimes/Tolvane.h"
 #include "chimes/TolvanePro.h"
@@ -9,20 +10,11 @@
 #include "hub/HubTexts.h"
 #include "platform/sound/SoundOutput.h"
 #include "platform/sound/VirtualSoundOutput.h"
+#include "support/EpochMs.h"
 
 namespace tolvane::chimestest {
 
-// Epoch milliseconds of a UTC (here also local) civil time.
-inline std::int64_t epochMs(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
-    struct tm tm {};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    return static_cast<std::int64_t>(timegm(&tm)) * 1000 + ms;
-}
+using test::epochMs;
 
 class ClockBed {
   public:
@@ -34,7 +26,7 @@ class ClockBed {
                       int startupView = 0)
         : h_("UTC0", epochMs(2024, 3, 15, h, mi, s, 500)), sound(h_.bed.loop) {
         h_.bed.services.sound = &sound;
-        if (realViews) h_.bed.forms.state<hub::ViewWindowTable>() = hub::defaultViewWindowTable();
+        if (realViews) h_.bed.forms.state<hub::ViewWindowTable>() = app::viewWindowTable();
         h_.settings.WriteSetting("startupview", "ON", std::to_string(startupView));
         hub = &h_.loadHub();
     }

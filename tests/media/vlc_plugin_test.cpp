@@ -18,43 +18,11 @@
 #include "platform/ui/Ui.h"
 #include "support/FormTestBed.h"
 #include "support/Peers.h"
+#include "support/ToneWave.h"
 
 using namespace tolvane;
 
 namespace {
-
-// A 16-bit mono WAV file of a 660 Hz tone.
-bool writeTone(const QString& path, double seconds) {
-    const int rate = 22050;
-    const int frames = static_cast<int>(seconds * rate);
-    QByteArray data;
-    for (int i = 0; i < frames; ++i) {
-        const auto v = static_cast<std::int16_t>(
-            std::lround(12000 * std::sin(2 * M_PI * 660 * i / static_cast<double>(rate))));
-        data.append(static_cast<char>(v & 0xFF)).append(static_cast<char>((v >> 8) & 0xFF));
-    }
-    auto le32 = [](QByteArray& b, quint32 v) {
-        for (int k = 0; k < 4; ++k) b.append(static_cast<char>((v >> (8 * k)) & 0xFF));
-    };
-    auto le16 = [](QByteArray& b, quint16 v) {
-        b.append(static_cast<char>(v & 0xFF)).append(static_cast<char>(v >> 8));
-    };
-    QByteArray wav("RIFF");
-    le32(wav, 36 + data.size());
-    wav.append("WAVEfmt ");
-    le32(wav, 16);
-    le16(wav, 1);
-    le16(wav, 1);
-    le32(wav, rate);
-    le32(wav, rate * 2);
-    le16(wav, 2);
-    le16(wav, 16);
-    wav.append("data");
-    le32(wav, data.size());
-    wav.append(data);
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(wav) == wav.size();
-}
 
 // The loudest 16-bit sample of what libvlc's file output wrote (after its 44-byte header).
 int loudest(const QString& path) {
@@ -82,7 +50,8 @@ TEST(VlcPlugin, PlaysAGeneratedFileThroughLibvlc) {
     QTemporaryDir dir;
     const QString tone = dir.filePath("tone.wav");
     const QString heard = dir.filePath("heard.wav");
-    ASSERT_TRUE(writeTone(tone, 1.0));
+    // A 16-bit mono tone at 660 Hz.
+    ASSERT_TRUE(tolvane::testing::writeToneFile(tone, {22050, 1, 16, 660, 12000}, 1.0));
     std::string why;
     auto plugin = platform::VlcPlugin::create(
         platform::kLibVlcName,

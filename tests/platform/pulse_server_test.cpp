@@ -6,44 +6,9 @@
 #include <cmath>
 
 #include "support/PulseServer.h"
+#include "support/ToneWave.h"
 
 using namespace tolvane::testing;
-
-namespace {
-
-// A WAV file of a 440 Hz tone: 8-bit unsigned stereo at 11025 Hz, the chime sounds' format.
-bool writeTone(const QString& path, double seconds) {
-    const int frames = static_cast<int>(seconds * 11025);
-    QByteArray data;
-    for (int i = 0; i < frames; ++i) {
-        const auto v =
-            static_cast<char>(128 + std::lround(100 * std::sin(2 * M_PI * 440 * i / 11025.0)));
-        data.append(v).append(v);
-    }
-    auto le32 = [](QByteArray& b, quint32 v) {
-        for (int k = 0; k < 4; ++k) b.append(static_cast<char>((v >> (8 * k)) & 0xFF));
-    };
-    auto le16 = [](QByteArray& b, quint16 v) {
-        b.append(static_cast<char>(v & 0xFF)).append(static_cast<char>(v >> 8));
-    };
-    QByteArray wav("RIFF");
-    le32(wav, 36 + data.size());
-    wav.append("WAVEfmt ");
-    le32(wav, 16);
-    le16(wav, 1);
-    le16(wav, 2);
-    le32(wav, 11025);
-    le32(wav, 22050);
-    le16(wav, 2);
-    le16(wav, 8);
-    wav.append("data");
-    le32(wav, data.size());
-    wav.append(data);
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(wav) == wav.size();
-}
-
-}  // namespace
 
 TEST(PulseServer, APlayedToneReachesTheNullSinkForItsLength) {
     PulseServer pulse;
@@ -51,7 +16,8 @@ TEST(PulseServer, APlayedToneReachesTheNullSinkForItsLength) {
     ASSERT_TRUE(pulse.startRecording()) << pulse.why();
     QTemporaryDir dir;
     const QString tone = dir.filePath("tone.wav");
-    ASSERT_TRUE(writeTone(tone, 0.5));
+    // 440 Hz, 8-bit unsigned stereo at 11025 Hz: the chime sounds' format.
+    ASSERT_TRUE(writeToneFile(tone, {11025, 2, 8, 440, 100}, 0.5));
     std::vector<std::string> argv{"/usr/bin/env"};
     for (const auto& v : pulse.environment()) argv.push_back(v);
     argv.insert(argv.end(), {"/usr/bin/paplay", tone.toStdString()});

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <sstream>
 
+#include "app/Windows.h"
 #include "platform/Services.h"
 #include "platform/clock/VirtualClock.h"
 #include "platform/diag/Diagnostics.h"
@@ -31,6 +32,8 @@ class FormTestBed {
           services(makeServices()),
           forms(services) {
         forms.setScreenSizePx(1920, 1080);
+        // The windows meet as in the program: the hub's view table, the dialog's port.
+        app::connectWindows(forms);
     }
 
     void advance(std::int64_t ms) { loop.advance(ms); }

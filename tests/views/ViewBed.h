@@ -4,7 +4,6 @@
 // library registered, a recording voice, a recording media player, a scripted folder dialog
 // and the files beside the program in a folder of the test's own.
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <QImage>
 #include <string>
@@ -17,20 +16,12 @@
 #include "platform/media/ScriptedMedia.h"
 #include "platform/speech/RecordingSpeech.h"
 #include "platform/speech/Speech.h"
+#include "support/EpochMs.h"
 #include "views/ViewFiles.h"
 
 namespace tolvane::viewtest {
 
-inline std::int64_t localMs(int y, int mo, int d, int h, int mi, int s) {
-    struct tm tm {};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    return static_cast<std::int64_t>(timegm(&tm)) * 1000;
-}
+using test::epochMs;
 
 class ViewBed {
   public:

@@ -6,6 +6,7 @@
 
 #include "DigitalViewBed.h"
 #include "hub/ViewWindows.h"
+#include "support/HubFieldsFixture.h"
 #include "views/Form10.h"
 
 namespace tolvane::viewstest {
@@ -61,16 +62,7 @@ TEST_F(Form10Test, BeforeTheFirstTickTheDesignStateShows) {
 
 TEST_F(Form10Test, EveryTickMirrorsTheHubFieldsAsTheyStand) {
     auto& f = v.bed.forms.show<ui::Form10>();
-    v.hub.Label13 = "";
-    v.hub.LabelStatus = "GPS Data ok";
-    v.hub.Text1 = "120509.00";
-    v.hub.Text8 = "$GPRMC,120509.00,A,5128.3012,N,00000.5723,W,0.02,31.66,150324,,,A*6B";
-    v.hub.Label7 = "Satellites in use = 08";
-    v.hub.Label11 = "Satellites in view = 12";
-    v.hub.TextLat = "N51.47169";
-    v.hub.TextLon = "W0.00954";
-    v.hub.lbl_BatteryLife = "Battery 100% charged";
-    v.hub.lbl2 = "AC Power";
+    v.hub = test::hubWithFix();
     v.bed.advance(500);
     const std::pair<ui::Label*, std::string> expected[] = {
         {&f.Label6, v.hub.Label13},

@@ -27,7 +27,7 @@ TEST(Form11, TheSpeakingClockAnnouncesTheComingMinuteAtSecondFifty) {
         {23, 0, 40, {kAnnouncement, "say 23", "say 1", "play beep.mp3"}},
     };
     for (const Announcement& c : cases) {
-        ViewBed v(localMs(2024, 3, 15, c.h, c.m, c.s));
+        ViewBed v(epochMs(2024, 3, 15, c.h, c.m, c.s));
         v.hub.loadHub();
         auto& f = v.hub.bed.forms.show<Form11>();
         ASSERT_TRUE(f.hasVoice());
@@ -41,7 +41,7 @@ TEST(Form11, TheSpeakingClockAnnouncesTheComingMinuteAtSecondFifty) {
 }
 
 TEST(Form11, TheSpeakingClockOffSaysNothing) {
-    ViewBed v(localMs(2024, 3, 15, 14, 41, 40));
+    ViewBed v(epochMs(2024, 3, 15, 14, 41, 40));
     v.hub.loadHub();
     auto& f = v.hub.bed.forms.show<Form11>();
     f.Command8.Click();
@@ -52,7 +52,7 @@ TEST(Form11, TheSpeakingClockOffSaysNothing) {
 }
 
 TEST(Form11, SpeakingHoldsTheProgramSoTheTicksInBetweenAreLost) {
-    ViewBed v(localMs(2024, 3, 15, 14, 41, 45));
+    ViewBed v(epochMs(2024, 3, 15, 14, 41, 45));
     v.hub.loadHub();
     auto& f = v.hub.bed.forms.show<Form11>();
     f.Command8.Click();
@@ -71,7 +71,7 @@ TEST(Form11, TheAlarmSoundsAtSecondThirtyOfTheTypedMinuteOnly) {
         int plays;
     };
     for (const Case c : {Case{"07:05", 1}, Case{"7:05", 0}, Case{"07:08", 0}}) {
-        ViewBed v(localMs(2024, 3, 15, 7, 4, 0));
+        ViewBed v(epochMs(2024, 3, 15, 7, 4, 0));
         v.hub.loadHub();
         auto& f = v.hub.bed.forms.show<Form11>();
         f.Timer30.setEnabled(false);  // no part in this test
@@ -94,7 +94,7 @@ TEST(Form11, TheAlarmSoundsAtSecondThirtyOfTheTypedMinuteOnly) {
 }
 
 TEST(Form11, AlarmOffSilencesIt) {
-    ViewBed v(localMs(2024, 3, 15, 7, 4, 0));
+    ViewBed v(epochMs(2024, 3, 15, 7, 4, 0));
     v.hub.loadHub();
     auto& f = v.hub.bed.forms.show<Form11>();
     f.Timer30.setEnabled(false);  // no part in this test
@@ -107,7 +107,7 @@ TEST(Form11, AlarmOffSilencesIt) {
 }
 
 TEST(Form11, TheHourlyResetStopsTheFireworksAndRestartsTheBannersAMinuteLater) {
-    ViewBed v(localMs(2024, 3, 15, 11, 59, 0));
+    ViewBed v(epochMs(2024, 3, 15, 11, 59, 0));
     v.hub.loadHub();
     auto& f = v.hub.bed.forms.show<Form11>();
     v.advance(2'000);
@@ -131,7 +131,7 @@ TEST(Form11, TheHourlyResetStopsTheFireworksAndRestartsTheBannersAMinuteLater) {
 }
 
 TEST(Form11, TheBannersChainOneAfterAnother) {
-    ViewBed v(localMs(2024, 3, 15, 10, 30, 0));
+    ViewBed v(epochMs(2024, 3, 15, 10, 30, 0));
     v.hub.loadHub();
     auto& f = v.hub.bed.forms.show<Form11>();
     v.advance(19'000);
@@ -157,7 +157,7 @@ TEST(Form11, PicturesByDate) {
         {2023, 1, 1, 0, 0, 3, false, false},     // of a common year
     };
     for (const Case& c : cases) {
-        ViewBed v(localMs(c.y, c.mo, c.d, c.h, c.mi, c.s));
+        ViewBed v(epochMs(c.y, c.mo, c.d, c.h, c.mi, c.s));
         v.hub.loadHub();
         auto& f = v.hub.bed.forms.show<Form11>();
         v.advance(5'100);
@@ -167,7 +167,7 @@ TEST(Form11, PicturesByDate) {
 }
 
 TEST(Form11, TheFiveSecondTickSetsDigitsHubMirrorAndDaylightFlag) {
-    ViewBed v(localMs(2024, 7, 1, 12, 34, 55), "GMT0BST,M3.5.0/1,M10.5.0");  // 13:34:55 BST
+    ViewBed v(epochMs(2024, 7, 1, 12, 34, 55), "GMT0BST,M3.5.0/1,M10.5.0");  // 13:34:55 BST
     v.hub.loadHub();
     auto& f = v.hub.bed.forms.show<Form11>();
     EXPECT_EQ(f.Label6.Caption(), "GPS Atomic Time Sync. In Progress");
@@ -187,7 +187,7 @@ TEST(Form11, TheFiveSecondTickSetsDigitsHubMirrorAndDaylightFlag) {
 }
 
 TEST(Form11, WithoutAVoiceTheViewOpensWithoutItsSpeakingClock) {
-    ViewBed v(localMs(2024, 3, 15, 14, 41, 40));
+    ViewBed v(epochMs(2024, 3, 15, 14, 41, 40));
     v.speech.available = false;
     v.hub.loadHub();
     auto& f = v.hub.bed.forms.show<Form11>();
@@ -202,7 +202,7 @@ TEST(Form11, WithoutAVoiceTheViewOpensWithoutItsSpeakingClock) {
 
 TEST(Form11, TurnOffFireworksShowsTheSceneOrKeepsTheSkyline) {
     for (bool withScene : {true, false}) {
-        ViewBed v(localMs(2024, 3, 15, 10, 30, 0));
+        ViewBed v(epochMs(2024, 3, 15, 10, 30, 0));
         if (withScene) v.writePicture("scene.bmp", 320, 240);
         v.hub.loadHub();
         auto& f = v.hub.bed.forms.show<Form11>();
@@ -217,7 +217,7 @@ TEST(Form11, TurnOffFireworksShowsTheSceneOrKeepsTheSkyline) {
 }
 
 TEST(Form11, ClosingReleasesTheVoiceAndKeepsTheRockets) {
-    ViewBed v(localMs(2024, 3, 15, 10, 30, 0));
+    ViewBed v(epochMs(2024, 3, 15, 10, 30, 0));
     v.hub.loadHub();
     auto& f = v.hub.bed.forms.show<Form11>();
     v.advance(3'000);

@@ -43,7 +43,7 @@ Form12& open(ViewBed& v) {
 }
 
 TEST(Form12, OpenedOnAnOrdinaryDayShowsTheCityAndFolderButtons) {
-    ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+    ViewBed v(epochMs(2024, 3, 15, 10, 0, 0));
     auto& f = open(v);
     for (auto* b : cityButtons(f)) EXPECT_TRUE(b->Visible()) << b->Name();
     for (auto* b : {&f.AutoScrollOn, &f.AutoScrollOff, &f.Command10, &f.Command2})
@@ -62,7 +62,7 @@ TEST(Form12, OpenedOnAnOrdinaryDayShowsTheCityAndFolderButtons) {
 }
 
 TEST(Form12, OpenedOnNewYearsEveShowsOnlyExit) {
-    ViewBed v(localMs(2024, 12, 31, 20, 0, 0));
+    ViewBed v(epochMs(2024, 12, 31, 20, 0, 0));
     auto& f = open(v);
     for (auto* b : cityButtons(f)) EXPECT_FALSE(b->Visible()) << b->Name();
     for (auto* b : {&f.AutoScrollOn, &f.AutoScrollOff, &f.Command10}) EXPECT_FALSE(b->Visible());
@@ -87,7 +87,7 @@ TEST(Form12, NewYearsDayShowsTheGreetingAndClosesTheViewInItsFirstHour) {
         {2024, 1, 1, 0, 30, 0, 1'100, true, false},  // 1 January of a leap year: 365 days
     };
     for (const Case& c : cases) {
-        ViewBed v(localMs(c.y, c.mo, c.d, c.h, c.mi, c.s));
+        ViewBed v(epochMs(c.y, c.mo, c.d, c.h, c.mi, c.s));
         auto& f = open(v);
         v.advance(c.advanceMs);
         EXPECT_EQ(v.hub.bed.forms.isLoaded<Form12>(), c.open) << c.y << " " << c.h << ":" << c.mi;
@@ -99,7 +99,7 @@ TEST(Form12, NewYearsDayShowsTheGreetingAndClosesTheViewInItsFirstHour) {
 }
 
 TEST(Form12, AutoScrollLoadsTheCityOfTheBandWithoutShowingIt) {
-    ViewBed v(localMs(2024, 3, 15, 10, 30, 10));
+    ViewBed v(epochMs(2024, 3, 15, 10, 30, 10));
     writeCities(v);
     auto& f = open(v);
     f.AutoScrollOn.Click();
@@ -121,7 +121,7 @@ TEST(Form12, AutoScrollLoadsTheCityOfTheBandWithoutShowingIt) {
 }
 
 TEST(Form12, CityButtonsShowTheirPictureAndMissingOnesLeaveTheAreaAsItWas) {
-    ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+    ViewBed v(epochMs(2024, 3, 15, 10, 0, 0));
     v.writePicture("3.bmp", 103, 75);
     QFile bad(QString::fromStdString(v.dir.path() + "/4.bmp"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
@@ -140,7 +140,7 @@ TEST(Form12, CityButtonsShowTheirPictureAndMissingOnesLeaveTheAreaAsItWas) {
 
 TEST(Form12, ThePictureAreaKeepsTheProportionsOfSeven) {
     {
-        ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+        ViewBed v(epochMs(2024, 3, 15, 10, 0, 0));
         v.writePicture("7.bmp", 400, 300);
         auto& f = open(v);
         EXPECT_EQ(f.Image1.Left(), 0);
@@ -148,14 +148,14 @@ TEST(Form12, ThePictureAreaKeepsTheProportionsOfSeven) {
         EXPECT_EQ(f.Image1.Height(), f.Width() * 3 / 4);
     }
     {
-        ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+        ViewBed v(epochMs(2024, 3, 15, 10, 0, 0));
         v.writePicture("7.bmp", 300, 600);
         auto& f = open(v);
         EXPECT_EQ(f.Image1.Height(), f.Height());
         EXPECT_EQ(f.Image1.Width(), f.Height() / 2);
     }
     {
-        ViewBed v(localMs(2024, 3, 15, 10, 0, 0));  // no "7.bmp"
+        ViewBed v(epochMs(2024, 3, 15, 10, 0, 0));  // no "7.bmp"
         auto& f = open(v);
         EXPECT_EQ(f.Image1.Width(), 27840);
         EXPECT_FALSE(v.failed()) << v.hub.bed.forms.fatalError();
@@ -163,7 +163,7 @@ TEST(Form12, ThePictureAreaKeepsTheProportionsOfSeven) {
 }
 
 TEST(Form12, TheHubsCountsHideWhileItIsInitialising) {
-    ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+    ViewBed v(epochMs(2024, 3, 15, 10, 0, 0));
     auto& f = open(v);
     auto& hub = v.hub.hub();
     hub.Timer2.setEnabled(false);  // it would hide Label22 again within 500 ms
@@ -224,7 +224,7 @@ struct SlideFolder {
 };
 
 TEST(Form12, TheFolderListHoldsThePicturesInListingOrder) {
-    ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+    ViewBed v(epochMs(2024, 3, 15, 10, 0, 0));
     SlideFolder folder(v.dir.path());
     v.folders.answer = folder.path;
     auto& f = open(v);
@@ -242,7 +242,7 @@ TEST(Form12, TheFolderListHoldsThePicturesInListingOrder) {
 
 TEST(Form12, AFolderWithoutPicturesOrACancelledDialogShowsNoSlideshowButton) {
     for (bool cancelled : {false, true}) {
-        ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+        ViewBed v(epochMs(2024, 3, 15, 10, 0, 0));
         const std::string empty = v.dir.path() + "/empty";
         ::mkdir(empty.c_str(), 0700);
         v.folders.answer = cancelled ? "" : empty;
@@ -258,7 +258,7 @@ TEST(Form12, AFolderWithoutPicturesOrACancelledDialogShowsNoSlideshowButton) {
 }
 
 TEST(Form12, TheSlideshowShowsEachPictureInTurnAndSkipsAnUnreadableOne) {
-    ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+    ViewBed v(epochMs(2024, 3, 15, 10, 0, 0));
     SlideFolder folder(v.dir.path());
     v.folders.answer = folder.path;
     auto& f = open(v);
@@ -300,7 +300,7 @@ TEST(Form12, TheSlideshowShowsEachPictureInTurnAndSkipsAnUnreadableOne) {
 }
 
 TEST(Form12, TheHidingSlideshowHidesTimeAndCountdown) {
-    ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+    ViewBed v(epochMs(2024, 3, 15, 10, 0, 0));
     SlideFolder folder(v.dir.path());
     v.folders.answer = folder.path;
     auto& f = open(v);
@@ -318,7 +318,7 @@ TEST(Form12, TheHidingSlideshowHidesTimeAndCountdown) {
 }
 
 TEST(Form12, TheSlideIndexIsKeptAcrossFoldersAndWrapsToTheStart) {
-    ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+    ViewBed v(epochMs(2024, 3, 15, 10, 0, 0));
     const std::string three = v.dir.path() + "/three";
     ::mkdir(three.c_str(), 0700);
     for (int i = 0; i < 3; ++i) {
@@ -342,7 +342,7 @@ TEST(Form12, TheSlideIndexIsKeptAcrossFoldersAndWrapsToTheStart) {
 }
 
 TEST(Form12, AListOfMoreThan32767PicturesKeepsCounting) {
-    ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+    ViewBed v(epochMs(2024, 3, 15, 10, 0, 0));
     auto& f = open(v);
     auto& state = f.viewState();
     state.slideFiles = std::vector<std::string>(32770, "");

@@ -1,6 +1,7 @@
 // The web page window with the recording browser engine; the hub's "Visit Website" reaching it.
 #include <gtest/gtest.h>
 
+#include "app/Windows.h"
 #include "hub/GPStest.h"
 #include "hub/HubBed.h"
 #include "hub/ViewWindows.h"
@@ -111,7 +112,7 @@ TEST(HubToWebWindows, VisitWebsiteShowsTheWebPageAndGoogleMapsReplacesItByTheMap
     h.bed.forms.state<views::WebAddresses>().webPage = webtest::kPage;
     h.bed.forms.state<views::WebAddresses>().mapService = webtest::kMaps;
     auto& table = h.bed.forms.state<hub::ViewWindowTable>();
-    const auto real = hub::defaultViewWindowTable();
+    const auto real = app::viewWindowTable();
     for (auto w : {hub::ViewWindow::Form2, hub::ViewWindow::Form4})
         table[w] = real.steps[static_cast<std::size_t>(w)];
 

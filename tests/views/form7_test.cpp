@@ -6,6 +6,7 @@
 
 #include "DigitalViewBed.h"
 #include "hub/ViewWindows.h"
+#include "support/HubFieldsFixture.h"
 #include "views/Form7.h"
 
 namespace tolvane::viewstest {
@@ -99,15 +100,7 @@ TEST_F(Form7Test, TextsThatAreNotPlainNumbersCountByTheirLeadingNumber) {
 
 TEST_F(Form7Test, EveryTickCopiesTheHubAndFlashesTheSync) {
     auto& f = open();
-    v.hub.Text19 = "13:05:09";
-    v.hub.Text14 = "13:05:10";
-    v.hub.Label7 = "Satellites in use = 08";
-    v.hub.Text23 = "51  28  18.072";
-    v.hub.TextLat = "N51.47169";
-    v.hub.Text24 = "0  0  34.338";
-    v.hub.TextLon = "W0.00954";
-    v.hub.Text33 = "USING SATELLITE TIME DATA";
-    v.hub.Label22Visible = true;
+    v.hub = test::hubWithFix();
     EXPECT_EQ(f.Text23.Text(), "No Data");
     EXPECT_EQ(f.Label9.Caption(), "Locking on Location");
     v.bed.advance(1000);

@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QWidget>
 
+#include "app/Windows.h"
 #include "hub/HubBed.h"
 #include "hub/ViewWindows.h"
 #include "views/BannerPicture.h"
@@ -26,8 +27,7 @@ class DesktopBed : public HubBed {
   public:
     DesktopBed() {
         auto& table = bed.forms.state<hub::ViewWindowTable>();
-        table[hub::ViewWindow::frmDesktop] =
-            hub::defaultViewWindowTable()[hub::ViewWindow::frmDesktop];
+        table[hub::ViewWindow::frmDesktop] = app::viewWindowTable()[hub::ViewWindow::frmDesktop];
     }
     // The view goes first: its unload takes the strip along, which the hub bench's own
     // round of unloads (over the windows loaded when it starts) would reach after it is gone.

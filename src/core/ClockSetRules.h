@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tolvane::hub::clockset {
+namespace tolvane::core::clockset {
 
 inline constexpr std::int64_t kDayMs = 86'400'000;
 // A set never moves the clock by more than half a day because of the date it chose: the
@@ -80,4 +80,4 @@ Date dateForDateSet(std::int64_t sourceLocalMs, std::int64_t pcLocalMs);
 Date dateOfDays(std::int64_t days);
 std::int64_t daysOfDate(const Date& d);
 
-}  // namespace tolvane::hub::clockset
+}  // namespace tolvane::core::clockset

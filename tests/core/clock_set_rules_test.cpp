@@ -1,7 +1,7 @@
 // The rules that turn a source's reading into a clock set, on their own: the date nearest to
 // the PC's time across local midnight in four zones, the fraction of the second, the age of a
 // reading and which talker's time is used, and the date that a date set writes.
-#include "hub/ClockSetRules.h"
+#include "core/ClockSetRules.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace tolvane::hubtest {
 namespace {
 
-namespace cs = hub::clockset;
+namespace cs = core::clockset;
 
 // ---- Time of day read from a sentence -----------------------------------------------------
 

@@ -1,8 +1,8 @@
-#include "hub/ClockSetRules.h"
+#include "core/ClockSetRules.h"
 
 #include <cstdlib>
 
-namespace tolvane::hub::clockset {
+namespace tolvane::core::clockset {
 
 namespace {
 
@@ -128,4 +128,4 @@ Date dateForDateSet(std::int64_t sourceLocalMs, std::int64_t pcLocalMs) {
     return dateOfDays(bestDay);
 }
 
-}  // namespace tolvane::hub::clockset
+}  // namespace tolvane::core::clockset
