@@ -3,6 +3,7 @@
 // and the one-shot PC date setting.
 #include "HubBed.h"
 #include "hub/HubTexts.h"
+#include "support/CaseNames.h"
 
 namespace tolvane::hubtest {
 namespace {
@@ -247,7 +248,8 @@ TEST_P(HubDateWindow, NinetyNineSetsOnceTheDateTimerHasRunAThousandTicks) {
     EXPECT_LT(hub.dateSetCounter, 98900);
 }
 
-INSTANTIATE_TEST_SUITE_P(OptionOnAndOff, HubDateWindow, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(OptionOnAndOff, HubDateWindow, ::testing::Bool(),
+                         tolvane::test::CaseName{});
 
 TEST(HubDate, SwitchedOnAfterTheWindowSetsNothingButTheMenuItemDoes) {
     HubBed h("UTC0", k1220);

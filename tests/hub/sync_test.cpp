@@ -3,6 +3,7 @@
 // the main loop's ticks are run by hand at chosen PC clock times.
 #include "HubBed.h"
 #include "hub/HubTexts.h"
+#include "support/CaseNames.h"
 
 namespace tolvane::hubtest {
 namespace {
@@ -90,6 +91,10 @@ struct WindowCase {
     int entries;
 };
 
+void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << "minute " << c.minute << " second " << c.second;
+}
+
 class HubSyncWindow : public HubSync, public ::testing::WithParamInterface<WindowCase> {};
 
 TEST_P(HubSyncWindow, SecondsThirtySixAndThirtySevenOutsideFourMinutes) {
@@ -108,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HubSyncWindow,
                                            WindowCase{29, 37, 0, 0}, WindowCase{59, 36, 0, 0},
                                            WindowCase{44, 36, 1, 1}, WindowCase{20, 35, 0, 0},
                                            WindowCase{20, 36, 1, 1}, WindowCase{20, 37, 1, 0},
-                                           WindowCase{20, 38, 0, 0}, WindowCase{1, 37, 1, 0}));
+                                           WindowCase{20, 38, 0, 0}, WindowCase{1, 37, 1, 0}),
+                         tolvane::test::CaseName{});
 
 TEST_F(HubSync, GpsSecondsPlusTheOffsetCarryIntoTheMinuteAndTheHour) {
     hub->Option4.setValue(true);
