@@ -146,7 +146,6 @@ TEST_P(HubDateSetAcrossMidnight, TheMenuItemLeavesARightDateAlone) {
     const std::int64_t start = (at - 20'000) / 1000 * 1000;
     HubBed h(zone.tz, start);
     h.bed.clock.setEpochMs(start + d * 1000);
-    h.settings.WriteSetting("DateOption", "SetDateOption", "1");
     // The receiver writes half a second into each second.
     h.advance(500);
     h.plugReceiver(3);
@@ -154,6 +153,8 @@ TEST_P(HubDateSetAcrossMidnight, TheMenuItemLeavesARightDateAlone) {
     h.advance(at - h.trueUtcMsAt(h.bed.loop.monotonicMs()));
     h.bed.clock.clearSets();
     const std::int64_t pcBefore = h.bed.clock.epochMs();
+    // The option goes on only now, so that the start-up's date sets leave the PC as it is.
+    hub.SetDateOn.Click();
     hub.SetDate.Click();
     ASSERT_EQ(h.dateSets().size(), 1u);
     EXPECT_EQ(h.bed.clock.epochMs(), pcBefore)
@@ -235,6 +236,9 @@ class HubFixRates : public ::testing::TestWithParam<int> {};
 TEST_P(HubFixRates, ConsecutiveSetsAgreeWithinTwentyMilliseconds) {
     const int rate = GetParam();
     HubBed h("Europe/Berlin", HubBed::kStart + 20);  // each fix's burst 20 ms after its time
+    // A receiver with 5 or 10 fixes a second talks at 38400 bit/s: its bursts leave the line
+    // quiet between them.
+    h.settings.WriteSetting("baudrate", "rate", "38400");
     Feed feed(h, 1000 / rate, [](std::int64_t utc) {
         const std::int64_t fix = utc - 20;
         return rmc("GP", fix) + gga("GP", fix);

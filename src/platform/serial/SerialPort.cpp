@@ -154,7 +154,11 @@ std::int64_t SerialPort::quietGapMs() const {
 void SerialPort::stampRead(std::size_t bytes) {
     if (bytes == 0 || !stampClock_) return;
     const std::int64_t now = stampClock_();
-    if (lastReadMs_ < 0 || now - lastReadMs_ > quietGapMs()) burstStartMs_ = now;
+    // The bytes of this read took their time on the line: a read that comes late because the
+    // program was busy brings that many more bytes, and is no quiet gap.
+    const std::int64_t onTheLine =
+        settings_.speed > 0 ? static_cast<std::int64_t>(bytes - 1) * 10'000 / settings_.speed : 0;
+    if (lastReadMs_ < 0 || now - lastReadMs_ - onTheLine > quietGapMs()) burstStartMs_ = now;
     lastReadMs_ = now;
 }
 

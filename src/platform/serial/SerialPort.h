@@ -106,7 +106,8 @@ class SerialPort {
     std::int64_t burstStartMs() const { return burstStartMs_; }
     // The clock of the stamps (the event loop's monotonic milliseconds).
     void setStampClock(std::function<std::int64_t()> nowMs) { stampClock_ = std::move(nowMs); }
-    // How long the line must stay quiet before the next byte starts a new burst: a few
+    // How long the line must stay quiet before the next byte starts a new burst (the time
+    // since the last read, less the time the bytes of this read took on the line): a few
     // characters' time at the port's speed, and never under 20 ms, which a receiver's
     // bursts at 10 fixes a second still leave between them.
     std::int64_t quietGapMs() const;
