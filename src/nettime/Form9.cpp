@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/DateText.h"
+#include "hub/ClockSetRules.h"
 #include "nettime/NetTimeConfig.h"
 #include "platform/clock/PcClock.h"
 #include "platform/clock/ZoneRules.h"
@@ -116,12 +117,18 @@ void Form9::SNTPClient_WinsockError(std::int16_t Number, std::string& Descriptio
 
 // The PC's local time of day becomes the server's, read at the zone's offset for that instant
 // (in the hour that repeats when the clocks go back a local time alone names two instants).
-// The date is the clock's own. A refused set is reported and the schedule goes on.
+// A refused set is reported and the schedule goes on.
 void Form9::setPcClockTo(std::int64_t utcMs) {
     const std::int32_t offset = platform::utcOffsetMinutesAt(utcMs);
     const CivilTime local = platform::civilAtOffset(utcMs, offset);
-    const platform::ClockResult result = services().clock->setLocalTime(
-        local.hour, local.minute, local.second, local.millisecond, offset);
+    const std::int64_t msOfDay =
+        ((std::int64_t{local.hour} * 60 + local.minute) * 60 + local.second) * 1000 +
+        local.millisecond;
+    // The date is the one, of yesterday, today and tomorrow, nearest to the PC's own time.
+    const std::int64_t to = hub::clockset::nearestInstant(
+        platform::epochMsFromUtcCivil(services().clock->nowUtc()), msOfDay, offset);
+    const platform::ClockResult result =
+        services().clock->setLocalDateTime(platform::civilAtOffset(to, offset), offset);
     platform::Diagnostics* diag = services().diagnostics;
     if (!result.ok && diag) {
         char shown[16];
