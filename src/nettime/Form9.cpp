@@ -19,12 +19,6 @@ nettime::NetTimeConfig& configOf(FormContext& ctx) {
     return ctx.forms().state<nettime::NetTimeConfig>();
 }
 
-std::string twoDigits(int n) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02d", n);
-    return buf;
-}
-
 }  // namespace
 
 Form9::Form9(FormContext& ctx)
@@ -106,7 +100,9 @@ void Form9::cmdRequestTime_Click() {
 
 void Form9::SNTPClient_Response(DateValue UTCDateTime, const std::string&) {
     lblTime.setCaption(generalDate(SNTPClient.Utc2Local(UTCDateTime), formats()));
-    setTimeOfDayFromLabel(SNTPClient.UtcOffsetMinutes(UTCDateTime));
+    // The clock takes the reply's transmit time plus half its round trip, to the millisecond,
+    // not the whole seconds that the label shows.
+    setPcClockTo(SNTPClient.serverUtcMsNow());
 }
 
 void Form9::SNTPClient_Unblocked() {
@@ -119,30 +115,27 @@ void Form9::SNTPClient_WinsockError(std::int16_t Number, std::string& Descriptio
     CancelDisplay = true;
 }
 
-// The PC's time of day becomes the time that lblTime shows (whole seconds; the date is not
-// touched). A refused set is reported and the schedule goes on.
-void Form9::setTimeOfDayFromLabel(std::int32_t utcOffsetMinutes) {
-    const FormatLocale loc = formats();
-    const CivilTime now = services().clock->nowLocal();
-    const auto shown = parseDateTime(lblTime.Caption(), DateReadOptions{loc.shortDate, now.year});
-    platform::Diagnostics* diag = services().diagnostics;
-    if (!shown) {
-        if (diag)
-            diag->report("sntp-clock-set", "SNTP time \"" + lblTime.Caption() +
-                                               "\" could not be read back; the clock is not set");
-        return;
-    }
-    const int h = hourOf(*shown), m = minuteOf(*shown), s = secondOf(*shown);
+// The PC's local time of day becomes the server's, read at the zone's offset for that instant
+// (in the hour that repeats when the clocks go back a local time alone names two instants).
+// A refused set is reported and the schedule goes on.
+void Form9::setPcClockTo(std::int64_t utcMs) {
+    const std::int32_t offset = platform::utcOffsetMinutesAt(utcMs);
+    const CivilTime local = platform::civilAtOffset(utcMs, offset);
+    const std::int64_t msOfDay =
+        ((std::int64_t{local.hour} * 60 + local.minute) * 60 + local.second) * 1000 +
+        local.millisecond;
     // The date is the one, of yesterday, today and tomorrow, nearest to the PC's own time.
     const std::int64_t to = core::clockset::nearestInstant(
-        platform::epochMsFromUtcCivil(services().clock->nowUtc()),
-        (std::int64_t{h} * 3600 + m * 60 + s) * 1000, utcOffsetMinutes);
-    const platform::ClockResult result = services().clock->setLocalDateTime(
-        platform::civilAtOffset(to, utcOffsetMinutes), utcOffsetMinutes);
+        platform::epochMsFromUtcCivil(services().clock->nowUtc()), msOfDay, offset);
+    const platform::ClockResult result =
+        services().clock->setLocalDateTime(platform::civilAtOffset(to, offset), offset);
+    platform::Diagnostics* diag = services().diagnostics;
     if (!result.ok && diag) {
-        diag->report("sntp-clock-set", "SNTP: could not set the PC's time of day to " +
-                                           twoDigits(h) + ":" + twoDigits(m) + ":" + twoDigits(s) +
-                                           ": " + result.reason);
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%02d:%02d:%02d.%03d", local.hour, local.minute,
+                      local.second, local.millisecond);
+        diag->report("sntp-clock-set", std::string("SNTP: could not set the PC's time of day to ") +
+                                           shown + ": " + result.reason);
     }
 }
 

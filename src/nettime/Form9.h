@@ -37,9 +37,9 @@ class Form9 : public Form {
 
     bool online() const;
     FormatLocale formats() const;
-    // Sets the PC's time of day to the one lblTime shows, read at the offset from UTC
-    // (minutes east) that the shown time was worked out with.
-    void setTimeOfDayFromLabel(std::int32_t utcOffsetMinutes);
+    // Sets the PC clock to the server's time now (Unix milliseconds, UTC): the one place that
+    // turns that instant into a clock set.
+    void setPcClockTo(std::int64_t utcMs);
 };
 
 }  // namespace tolvane::ui

@@ -8,8 +8,10 @@
 #include "nettime/NetTimeConfig.h"
 #include "nettime/NetTimeProtocol.h"
 #include "platform/clock/PcClock.h"
+#include "platform/clock/ZoneRules.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/diag/Diagnostics.h"
+#include "platform/loop/EventLoop.h"
 #include "platform/regional/RegionalFormats.h"
 
 namespace tolvane::ui {
@@ -88,7 +90,7 @@ NTP1::NTP1(FormContext& ctx) : Form(ctx, "NTP1"), Winsock1(networkOf(ctx).create
     Timer1.onTimer([this] { Timer1_Timer(); });
     Timer2.onTimer([this] { Timer2_Timer(); });
 
-    // The connect event needs no action.
+    Winsock1->onConnected([this] { socketEvent([&] { Winsock1_Connect(); }); });
     Winsock1->onData([this](const std::vector<std::uint8_t>& bytes) {
         socketEvent([&] { Winsock1_DataArrival(bytes); });
     });
@@ -113,12 +115,20 @@ void NTP1::Command1_Click() {
     List1.AddItem("target: " + Combo1.Text());
     List1.AddItem("opening connection");
     timeReply.clear();
+    startedAtMs_ = nowMs();
+    connectedAtMs_.reset();
+    firstDataAtMs_.reset();
     if (Winsock1->isOpen()) Winsock1->close();
     Winsock1->connectTo(Combo1.Text(), forms().state<nettime::NetTimeConfig>().timePort);
     Timer1.setEnabled(true);  // already on: it keeps counting
 }
 
+void NTP1::Winsock1_Connect() {
+    connectedAtMs_ = nowMs();
+}
+
 void NTP1::Winsock1_DataArrival(const std::vector<std::uint8_t>& bytes) {
+    if (!firstDataAtMs_) firstDataAtMs_ = nowMs();
     // Only so much of what a peer sends is kept and shown; the count is always the true one.
     const std::size_t room = kMaxReplyBytes - timeReply.size();
     const std::size_t kept = std::min(room, bytes.size());
@@ -155,8 +165,32 @@ void NTP1::SetClockFromReply(const std::string& reply) {
     List1.AddItem("      system date (local) : \t" +
                   generalDate(toDateValue(clock.nowLocal()), loc));
     List1.AddItem("      synced date (GMT) : \t" + generalDate(*utcValue, loc));
+
+    // The seconds were sent half a round trip ago; a reply slower than the bound is not used.
+    const std::int64_t arrivedMs = firstDataAtMs_.value_or(nowMs());
+    const std::int64_t roundTripMs = arrivedMs - connectedAtMs_.value_or(startedAtMs_);
+    if (roundTripMs > nettime::kTimeMaxRoundTripMs) {
+        const double tookS = static_cast<double>(roundTripMs) / 1000.0;
+        const double boundS = static_cast<double>(nettime::kTimeMaxRoundTripMs) / 1000.0;
+        char line[80];
+        std::snprintf(line, sizeof line, "      round trip %.1f s, more than %.0f s", tookS,
+                      boundS);
+        List1.AddItem(line);
+        List1.AddItem(kTooSlow);
+        if (platform::Diagnostics* diag = services().diagnostics) {
+            char text[80];
+            std::snprintf(text, sizeof text, " took %.3f s there and back (more than %.0f s)",
+                          tookS, boundS);
+            diag->report("time-slow-reply",
+                         "TIME: the reply from " + Combo1.Text() + text + "; its time is not used");
+        }
+        return;
+    }
+    const std::int64_t utcMs =
+        nettime::timeReplyUtcMs(*seconds, roundTripMs) + (nowMs() - arrivedMs);
+    const CivilTime setTo = platform::utcCivilFromEpochMs(utcMs);
     List1.AddItem("      calling SetSystemTime");
-    const platform::ClockResult result = clock.setSystemTimeUtc(*utc);
+    const platform::ClockResult result = clock.setSystemTimeUtc(setTo);
     if (result.ok) {
         List1.AddItem(kSynchronised);
         List1.setTopIndex(List1.ListCount() - 1);
@@ -164,7 +198,7 @@ void NTP1::SetClockFromReply(const std::string& reply) {
         List1.AddItem(kSetFailed);
         if (platform::Diagnostics* diag = services().diagnostics)
             diag->report("time-clock-set", "TIME: could not set the system time to " +
-                                               utcText(*utc) + ": " + result.reason);
+                                               utcText(setTo) + ": " + result.reason);
     }
 }
 
@@ -208,6 +242,10 @@ void NTP1::Command2_Click() {
         MsgBox("The date and time settings (" + launch.command.front() + ") could not be started.",
                vbOKOnly);
     }
+}
+
+std::int64_t NTP1::nowMs() const {
+    return services().loop->monotonicMs();
 }
 
 FormatLocale NTP1::formats() const {

@@ -4,7 +4,9 @@
 // An exchange runs at load and every 60 s; 10 s after an exchange starts, five lines of the
 // log go into Text1 to Text5 (the hub shows Text3 and Text5) and the log is cleared.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +41,13 @@ class NTP1 : public Form {
     static constexpr const char* kSynchronised = "clock synchronised succesfully";
     static constexpr const char* kSetFailed = "SetSystemTime failed. Clock not synchronised";
     static constexpr const char* kNotValid = "Time passed not valid. Clock not synchronised";
+    static constexpr const char* kTooSlow = "Reply too slow. Clock not synchronised";
     // The most of a reply that an exchange keeps. A TIME reply is 4 bytes; a peer that sends
     // more than this is cut off and its reply judged as it stands (not valid).
     static constexpr std::size_t kMaxReplyBytes = 1024;
+
+    // When this exchange's connection opened, on the loop's clock; empty until it has.
+    std::optional<std::int64_t> connectedAtMs() const { return connectedAtMs_; }
 
   private:
     void Form_Load() override;
@@ -50,6 +56,7 @@ class NTP1 : public Form {
     void Command4_Click();
     void Timer1_Timer();
     void Timer2_Timer();
+    void Winsock1_Connect();
     void Winsock1_DataArrival(const std::vector<std::uint8_t>& bytes);
     void Winsock1_Close();
     void Winsock1_Error(int Number, const std::string& Description);
@@ -62,7 +69,14 @@ class NTP1 : public Form {
     }
     FormatLocale formats() const;
 
+    std::int64_t nowMs() const;
+
     std::string timeReply;  // the reply's bytes gathered in this exchange
+    // The round trip runs from the connection opening to the reply's first bytes: the
+    // server sends its time as it accepts, half a round trip before it arrives.
+    std::int64_t startedAtMs_ = 0;  // the exchange's start, should no connect event come
+    std::optional<std::int64_t> connectedAtMs_;
+    std::optional<std::int64_t> firstDataAtMs_;
 };
 
 }  // namespace tolvane::ui

@@ -1,6 +1,7 @@
 #include "nettime/NetTimeProtocol.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -18,6 +19,7 @@ namespace {
 constexpr double kSecondsPerDay = 86400.0;
 constexpr double kEra = 4294967296.0;  // 2^32 seconds, one NTP era
 constexpr std::uint32_t kSecondsTo1990 = 2840140800u;
+constexpr std::int64_t kSecondsTo1970 = 2208988800;  // 1900-01-01 to the Unix epoch
 
 std::uint32_t bigEndian32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
@@ -105,6 +107,29 @@ SntpReply decodeSntpReply(const std::uint8_t* data, std::size_t size) {
     return reply;
 }
 
+SntpArrival sntpArrival(const std::uint8_t* data, std::size_t size, double clientElapsedSeconds) {
+    std::array<std::uint8_t, kSntpPacketSize> packet{};
+    if (data && size) std::memcpy(packet.data(), data, std::min(size, packet.size()));
+    auto timestamp = [&](std::size_t at) {
+        const std::uint32_t seconds = bigEndian32(&packet[at]);
+        const std::uint32_t fraction = bigEndian32(&packet[at + 4]);
+        if (seconds == 0 && fraction == 0) return 0.0;
+        return ntpSecondsSince1900(seconds) + fraction / kEra;
+    };
+    const double receive = timestamp(32);
+    const double transmit = timestamp(40);
+    const double elapsed = std::max(0.0, clientElapsedSeconds);
+    double hold = receive > 0 && transmit >= receive ? transmit - receive : 0.0;
+    hold = std::min(hold, elapsed);
+
+    SntpArrival a;
+    a.roundTripSeconds = elapsed - hold;
+    const double utcSeconds =
+        transmit - static_cast<double>(kSecondsTo1970) + a.roundTripSeconds / 2;
+    a.serverUtcMs = static_cast<std::int64_t>(std::llround(utcSeconds * 1000.0));
+    return a;
+}
+
 std::optional<std::uint32_t> timeReplySeconds(std::string_view reply) {
     if (reply.size() != 4) return std::nullopt;
     return bigEndian32(reinterpret_cast<const std::uint8_t*>(reply.data()));
@@ -128,6 +153,11 @@ std::optional<CivilTime> timeReplyUtc(std::uint32_t seconds) {
     const auto v = timeReplyDateValue(seconds);
     if (!v) return std::nullopt;
     return toCivilSeconds(*v);
+}
+
+std::int64_t timeReplyUtcMs(std::uint32_t seconds, std::int64_t roundTripMs) {
+    return (std::int64_t{seconds} - kSecondsTo1970) * 1000 +
+           std::max<std::int64_t>(0, roundTripMs) / 2;
 }
 
 std::string bytesAsText(std::string_view bytes) {

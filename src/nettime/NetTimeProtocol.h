@@ -70,6 +70,26 @@ inline SntpReply decodeSntpReply(const std::vector<std::uint8_t>& datagram) {
     return decodeSntpReply(datagram.data(), datagram.size());
 }
 
+// What an accepted reply says about the server's clock at the moment the reply arrived.
+struct SntpArrival {
+    // The round trip (RFC 4330's delay): the client's own time from the request leaving to
+    // the reply arriving, less the time the server held the request (its transmit time minus
+    // its receive time). Never below zero.
+    double roundTripSeconds = 0;
+    // The server's transmit time (its whole fraction) plus half the round trip, as Unix time
+    // in milliseconds (UTC): RFC 4330's clock offset added to the client's clock.
+    std::int64_t serverUtcMs = 0;
+};
+// A reply that took longer than this to come back is dropped: half of it could be spent on
+// either leg, so the time it gives is not good to half a second.
+inline constexpr double kSntpMaxRoundTripSeconds = 1.0;
+
+// The arrival of a reply (the same bytes that judgeSntpReply accepted) after
+// clientElapsedSeconds on the client's monotonic clock. A receive timestamp that is zero, or
+// later than the transmit timestamp, counts as no hold; a hold longer than the client's whole
+// wait counts as all of it.
+SntpArrival sntpArrival(const std::uint8_t* data, std::size_t size, double clientElapsedSeconds);
+
 // --- TIME (RFC 868) ---------------------------------------------------------------------
 
 inline constexpr std::uint16_t kTimePort = 37;
@@ -85,6 +105,14 @@ std::optional<std::uint32_t> timeReplySeconds(const std::vector<std::uint8_t>& r
 std::optional<CivilTime> timeReplyUtc(std::uint32_t seconds);
 // The same as a date value.
 std::optional<DateValue> timeReplyDateValue(std::uint32_t seconds);
+
+// A TIME reply that took longer than this, from the connection opening to its arrival, is
+// dropped. Its whole seconds are late by up to a second already.
+inline constexpr std::int64_t kTimeMaxRoundTripMs = 2000;
+
+// The server's time when the reply arrived, as Unix time in milliseconds (UTC): its seconds
+// plus half the round trip measured from the connection opening to the reply's arrival.
+std::int64_t timeReplyUtcMs(std::uint32_t seconds, std::int64_t roundTripMs);
 
 // Received bytes as text for a log line: one character per byte (Latin-1), control
 // characters (0 to 31, 127 to 159) shown as "." so that a line never holds a NUL or a break.

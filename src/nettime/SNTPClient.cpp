@@ -1,9 +1,12 @@
 #include "nettime/SNTPClient.h"
 
+#include <cstdio>
 #include <random>
 #include <vector>
 
 #include "platform/clock/ZoneRules.h"
+#include "platform/diag/Diagnostics.h"
+#include "platform/loop/EventLoop.h"
 #include "platform/net/Network.h"
 #include "platform/ui/RuntimeError.h"
 
@@ -16,6 +19,7 @@ using platform::SendOutcome;
 SNTPClient::SNTPClient(platform::EventLoop& loop, platform::Network& network,
                        std::uint16_t serverPort)
     : tmrBlockingInterval(loop, kBlockingIntervalMs, false),
+      loop_(loop),
       network_(network),
       serverPort_(serverPort),
       wskSNTP_(network.createUdpSocket()),
@@ -62,7 +66,9 @@ void SNTPClient::Query() {
                    [this, alive, query](const SendOutcome& o) {
                        if (alive.expired() || query != query_ || !awaiting_) return;
                        // A failed send is not reported either; the time-out ends the wait.
-                       if (o.sent) target_ = o.address;
+                       if (!o.sent) return;
+                       target_ = o.address;
+                       requestSentMs_ = loop_.monotonicMs();
                    });
 }
 
@@ -73,14 +79,36 @@ void SNTPClient::dataArrival(const Datagram& d) {
         return;
     if (judgeSntpReply(requestTransmit_, d.data.data(), d.data.size()) != SntpVerdict::Accepted)
         return;
+    const std::int64_t arrivalMs = loop_.monotonicMs();
     awaiting_ = false;
     replyTimeout_.setEnabled(false);
     tmrBlockingInterval.setEnabled(true);  // 4100 ms from the reply's arrival
     wskSNTP_->close();
 
+    const SntpArrival arrival = sntpArrival(
+        d.data.data(), d.data.size(), static_cast<double>(arrivalMs - requestSentMs_) / 1000.0);
+    if (arrival.roundTripSeconds > kSntpMaxRoundTripSeconds) {
+        if (diagnostics_) {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "SNTP: the reply from %s took %.3f s there and back (more than %.0f s); "
+                          "its time is not used",
+                          d.senderAddress.c_str(), arrival.roundTripSeconds,
+                          kSntpMaxRoundTripSeconds);
+            diagnostics_->report("sntp-slow-reply", text);
+        }
+        return;
+    }
+    arrival_ = arrival;
+    arrivalMs_ = arrivalMs;
+
     const SntpReply reply = decodeSntpReply(d.data);
     // A reply without a transmit time (all zero) carries no time to hand on.
     if (reply.utc && Response) raiseEvent([this, &reply] { Response(*reply.utc, reply.source); });
+}
+
+std::int64_t SNTPClient::serverUtcMsNow() const {
+    return arrival_.serverUtcMs + (loop_.monotonicMs() - arrivalMs_);
 }
 
 void SNTPClient::socketError(const NetError& e) {

@@ -1,7 +1,9 @@
 #pragma once
 // The SNTP client control: asks one SNTP server for the time over UDP and hands the server's
 // transmit time back as a UTC date value. After each query further queries are refused until
-// 4.1 s after the reply has arrived; a query that gets no reply within 10 s is given up.
+// 4.1 s after the reply has arrived; a query that gets no reply within 10 s is given up. A reply
+// whose round trip took longer than 1 s raises no Response: it is reported on standard error
+// (at most once a minute) and otherwise ends the query as any reply does.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,6 +15,7 @@
 #include "platform/loop/Timer.h"
 
 namespace tolvane::platform {
+class Diagnostics;
 class EventLoop;
 class Network;
 class UdpSocket;
@@ -77,6 +80,15 @@ class SNTPClient {
     using EventGate = std::function<void(const std::function<void()>&)>;
     void setEventGate(EventGate gate) { gate_ = std::move(gate); }
 
+    // Where a dropped slow reply is reported (none: it is dropped silently).
+    void setDiagnostics(platform::Diagnostics* diagnostics) { diagnostics_ = diagnostics; }
+
+    // The server's time now, as Unix time in milliseconds (UTC), from the reply that raised the
+    // last Response: its transmit time plus half the round trip, plus the time since it came.
+    std::int64_t serverUtcMsNow() const;
+    // That reply's round trip, in seconds.
+    double lastRoundTripSeconds() const { return arrival_.roundTripSeconds; }
+
     // State.
     bool queryBlocked() const { return queryBlocked_; }
     bool awaitingReply() const { return awaiting_; }
@@ -99,13 +111,18 @@ class SNTPClient {
     void replyTimedOut();
     void raiseEvent(const std::function<void()>& fn);
 
+    platform::EventLoop& loop_;
     platform::Network& network_;
+    platform::Diagnostics* diagnostics_ = nullptr;
     std::uint16_t serverPort_;
     std::unique_ptr<platform::UdpSocket> wskSNTP_;
     platform::Timer replyTimeout_;
     std::string server_;
     std::string target_;  // the address the current request went to; empty until sent
     std::uint64_t requestTransmit_ = 0;  // the random transmit timestamp of that request
+    std::int64_t requestSentMs_ = 0;     // when it left, on the loop's clock
+    SntpArrival arrival_;                // what the last accepted reply said
+    std::int64_t arrivalMs_ = 0;         // when it came, on the loop's clock
     bool queryBlocked_ = false;
     bool awaiting_ = false;
     std::uint64_t query_ = 0;  // counts queries, so a late send outcome is told from a current one

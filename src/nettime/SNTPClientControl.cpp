@@ -48,6 +48,7 @@ SNTPClientControl::SNTPClientControl(Container& c, std::string name,
     attachWidget(face);
     Control::Move(left_, top_, kSizeTwips, kSizeTwips);
     ReadProperties(bag);
+    setDiagnostics(c.containerForm().services().diagnostics);
     setEventGate([this](const std::function<void()>& fn) { raiseFromUser(fn); });
 }
 

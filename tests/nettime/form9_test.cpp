@@ -7,6 +7,7 @@
 #include <QUdpSocket>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "NetTestSupport.h"
 #include "core/DateText.h"
@@ -323,9 +324,117 @@ TEST(Form9AgainstChrony, ShowsAndSetsTheMachinesLocalTime) {
                         .count();
     const DateValue machineLocal = toDateValue(platform::localCivilFromEpochMs(ms));
     EXPECT_LE(std::fabs(secondsBetween(*shown, machineLocal)), 1.0) << f.lblTime.Caption();
+    // The set is the server's time to the millisecond (the label shows whole seconds), so it
+    // is the machine's own time, less the moments the reply took to be handled.
+    // Only the time of day is set, on the test clock's own date: whole days do not count.
     ASSERT_EQ(bed.clock.sets().size(), 1u);
-    EXPECT_EQ(bed.clock.sets()[0].value.hour, hourOf(*shown));
-    EXPECT_EQ(bed.clock.sets()[0].value.minute, minuteOf(*shown));
-    EXPECT_EQ(bed.clock.sets()[0].value.second, secondOf(*shown));
+    constexpr std::int64_t kDay = 86'400'000;
+    std::int64_t off = ((bed.clock.sets()[0].toEpochMs - ms) % kDay + kDay) % kDay;
+    if (off > kDay / 2) off -= kDay;
+    EXPECT_LE(std::abs(off), 1000) << "off by " << off << " ms";
     EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
+}
+
+// ---- slow replies ----
+
+namespace {
+
+// The true time in these tests runs with the virtual loop; the PC clock is 40 s slow of it.
+constexpr std::int64_t kTrueAtLoopZeroMs = 1'710'504'000'000;  // 2024-03-15 12:00:00 UTC
+constexpr std::int64_t kPcBehindMs = 40'000;
+
+// An NTP timestamp of a Unix time in milliseconds.
+void putTimestamp(QByteArray& packet, int at, std::int64_t unixMs) {
+    const auto seconds = static_cast<std::uint32_t>(unixMs / 1000 + 2'208'988'800LL);
+    const auto fraction = static_cast<std::uint32_t>((unixMs % 1000) * 4294967296LL / 1000);
+    for (int i = 0; i < 4; ++i) {
+        packet[at + i] = static_cast<char>(seconds >> (24 - 8 * i));
+        packet[at + 4 + i] = static_cast<char>(fraction >> (24 - 8 * i));
+    }
+}
+
+struct SlowCase {
+    const char* name;
+    std::int64_t wireMs;  // the time the two datagrams spend on the way, half each way
+    std::int64_t holdMs;  // the time the server keeps the request before it answers
+    bool set;             // whether the reply sets the clock
+};
+
+class Form9SlowReply : public Form9Udp, public ::testing::WithParamInterface<SlowCase> {
+  protected:
+    std::int64_t trueMs() const { return kTrueAtLoopZeroMs + bed.loop.monotonicMs(); }
+
+    // Serves one query as a server whose clock is true would: it stamps the request's arrival
+    // after half the wire time, answers after its hold, and the answer takes the other half.
+    void serveOneQuery(const SlowCase& c) {
+        const QNetworkDatagram req = request();
+        ASSERT_EQ(req.data().size(), 48);
+        bed.advance(c.wireMs / 2);
+        QByteArray reply = answering(req.data(), sntpReply(0));
+        putTimestamp(reply, 32, trueMs());
+        bed.advance(c.holdMs);
+        putTimestamp(reply, 40, trueMs());
+        bed.advance(c.wireMs - c.wireMs / 2);
+        server.writeDatagram(reply, req.senderAddress(), static_cast<quint16>(req.senderPort()));
+        ASSERT_TRUE(pumpUntil(bed.loop, [&] { return !form().SNTPClient.awaitingReply(); }));
+    }
+};
+
+}  // namespace
+
+TEST_P(Form9SlowReply, SetsTransmitTimePlusHalfTheRoundTripOrDropsAReplySlowerThanOneSecond) {
+    const SlowCase& c = GetParam();
+    bed.clock.setEpochMs(kTrueAtLoopZeroMs - kPcBehindMs);
+    form();
+    bed.advance(15'000);
+    serveOneQuery(c);
+    if (c.set) {
+        ASSERT_EQ(bed.clock.sets().size(), 1u);
+        EXPECT_NEAR(static_cast<double>(bed.clock.sets()[0].toEpochMs),
+                    static_cast<double>(trueMs()), 1.0)
+            << "off by " << bed.clock.sets()[0].toEpochMs - trueMs() << " ms";
+        EXPECT_NEAR(static_cast<double>(bed.clock.epochMs()), static_cast<double>(trueMs()), 1.0);
+        EXPECT_FALSE(form().lblTime.Caption().empty());
+        EXPECT_TRUE(bed.diagnostics.reported().empty());
+    } else {
+        EXPECT_TRUE(bed.clock.sets().empty()) << "the clock was set";
+        EXPECT_EQ(form().lblTime.Caption(), "") << "a dropped reply shows nothing";
+        ASSERT_EQ(bed.diagnostics.reported().size(), 1u);
+        const std::string& line = bed.diagnostics.reported()[0];
+        EXPECT_NE(line.find("SNTP"), std::string::npos) << line;
+        EXPECT_NE(line.find(c.wireMs == 3000 ? "3.000 s" : "1.500 s"), std::string::npos) << line;
+        EXPECT_NE(bed.diagnosticsOut.str().find("not used"), std::string::npos);
+    }
+    // Either way the query is over: the next one goes out 4.1 s after the reply.
+    EXPECT_TRUE(form().SNTPClient.queryBlocked());
+    bed.advance(4'100);
+    EXPECT_FALSE(form().SNTPClient.queryBlocked());
+    EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Delays, Form9SlowReply,
+    ::testing::Values(SlowCase{"Wire200ms", 200, 0, true}, SlowCase{"Wire900ms", 900, 0, true},
+                      SlowCase{"Wire1500ms", 1500, 0, false}, SlowCase{"Wire3s", 3000, 0, false},
+                      // A server that kept the request 1.5 s says so in its timestamps: only
+                      // the 0.2 s on the wire counts, and its time is good.
+                      SlowCase{"Held1500msWire200ms", 200, 1500, true}),
+    [](const ::testing::TestParamInfo<SlowCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Form9Udp, SlowRepliesAreReportedAtMostOnceAMinute) {
+    bed.clock.setEpochMs(kTrueAtLoopZeroMs - kPcBehindMs);
+    form();
+    bed.advance(15'000);
+    // Eight queries, 15 s apart, each answered 3 s late: at 18, 33, 48 ... 123 s.
+    for (int i = 0; i < 8; ++i) {
+        const QNetworkDatagram req = request();
+        bed.advance(3'000);
+        QByteArray reply = answering(req.data(), sntpReply(0));
+        putTimestamp(reply, 40, kTrueAtLoopZeroMs + bed.loop.monotonicMs() - 1'500);
+        server.writeDatagram(reply, req.senderAddress(), static_cast<quint16>(req.senderPort()));
+        ASSERT_TRUE(pumpUntil(bed.loop, [&] { return !form().SNTPClient.awaitingReply(); }));
+        bed.advance(12'000);
+    }
+    EXPECT_TRUE(bed.clock.sets().empty());
+    EXPECT_EQ(bed.diagnostics.reported().size(), 2u) << "at 18 s and at 78 s";
 }

@@ -375,3 +375,80 @@ TEST(Ntp1AgainstInetd, SetsTheMachinesTime) {
     ASSERT_TRUE(shown.has_value()) << gmt;
     EXPECT_LE(std::fabs(secondsBetween(*shown, set)), 0.5);
 }
+
+// ---- slow replies ----
+
+struct SlowTimeCase {
+    const char* name;
+    std::int64_t roundTripMs;  // from the connection opening to the reply's arrival
+    bool set;
+};
+
+class Ntp1SlowReply : public Ntp1Test, public ::testing::WithParamInterface<SlowTimeCase> {};
+
+TEST_P(Ntp1SlowReply, SetsItsSecondsPlusHalfTheRoundTripOrDropsAReplySlowerThanTwoSeconds) {
+    const SlowTimeCase& c = GetParam();
+    server.hold = true;
+    NTP1& f = form();
+    ASSERT_TRUE(pumpUntil(
+        bed.loop, [&] { return !server.clients.empty() && f.connectedAtMs().has_value(); }));
+    // The server's seconds, sent as it accepted, reach the window a round trip after the
+    // connection opened.
+    bed.advance(c.roundTripMs);
+    server.send(kExample);
+    server.close();
+    const std::int64_t sentMs = 1'704'061'824'000;  // 2023-12-31 22:30:24 UTC
+    if (c.set) {
+        ASSERT_TRUE(logs(NTP1::kSynchronised));
+        ASSERT_EQ(bed.clock.sets().size(), 1u);
+        EXPECT_EQ(bed.clock.sets()[0].toEpochMs, sentMs + c.roundTripMs / 2);
+        EXPECT_EQ(f.List1.List(5), "      calling SetSystemTime");
+        EXPECT_TRUE(bed.diagnostics.reported().empty());
+    } else {
+        ASSERT_TRUE(logs(NTP1::kTooSlow));
+        EXPECT_TRUE(bed.clock.sets().empty()) << "the clock was set";
+        EXPECT_EQ(lines(f.List1), (std::vector<std::string>{
+                                      "target: 127.0.0.1",
+                                      "opening connection",
+                                      "      data received: \xC3\xA9<j.    (4 bytes)",
+                                      "      system date (local) : \t15-Mar-2024 12:00:03",
+                                      "      synced date (GMT) : \t31-Dec-2023 22:30:24",
+                                      "      round trip 3.0 s, more than 2 s",
+                                      "Reply too slow. Clock not synchronised",
+                                  }));
+        ASSERT_EQ(bed.diagnostics.reported().size(), 1u);
+        EXPECT_NE(bed.diagnostics.reported()[0].find("3.000 s"), std::string::npos)
+            << bed.diagnostics.reported()[0];
+        // The hub's two lines: the reply's time and why it was not used.
+        bed.advance(10'000 - c.roundTripMs);
+        EXPECT_EQ(f.Text3.Text(), "      synced date (GMT) : \t31-Dec-2023 22:30:24");
+        EXPECT_EQ(f.Text5.Text(), "Reply too slow. Clock not synchronised");
+    }
+    EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, Ntp1SlowReply,
+                         ::testing::Values(SlowTimeCase{"RoundTrip200ms", 200, true},
+                                           SlowTimeCase{"RoundTrip900ms", 900, true},
+                                           SlowTimeCase{"RoundTrip1500ms", 1500, true},
+                                           SlowTimeCase{"RoundTrip3s", 3000, false}),
+                         [](const ::testing::TestParamInfo<SlowTimeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(Ntp1Test, TheRoundTripRunsFromTheConnectionOpeningNotFromTheStart) {
+    // The exchange starts at load; the connection opens a second later (a slow name lookup
+    // or set-up), and the reply comes 0.4 s after that: only those 0.4 s are its round trip.
+    server.hold = true;
+    NTP1& f = form();
+    bed.advance(1'000);
+    ASSERT_TRUE(pumpUntil(
+        bed.loop, [&] { return !server.clients.empty() && f.connectedAtMs().has_value(); }));
+    EXPECT_EQ(*f.connectedAtMs(), 1'000);
+    bed.advance(400);
+    server.send(kExample);
+    server.close();
+    ASSERT_TRUE(logs(NTP1::kSynchronised));
+    ASSERT_EQ(bed.clock.sets().size(), 1u);
+    EXPECT_EQ(bed.clock.sets()[0].toEpochMs, 1'704'061'824'000 + 200);
+}

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
+#include <cctype>
 #include <cmath>
+#include <ostream>
 
 #include "nettime/NetTimeProtocol.h"
 #include "support/CaseNames.h"
@@ -188,4 +188,91 @@ TEST(ServerList, TheBuildNamesFiveTimeServersAndAnSntpServer) {
     EXPECT_EQ(timeServers().size(), 5u);
     EXPECT_EQ(defaultSntpServer(), TOLVANE_SNTP_SERVER);
     EXPECT_FALSE(defaultSntpServer().empty());
+}
+
+namespace {
+
+// A reply whose receive (bytes 32 to 39) and transmit (bytes 40 to 47) timestamps are the
+// given seconds since 1900 with their fractions; a receive of zero leaves it zero.
+std::vector<std::uint8_t> timedReply(double receive, double transmit) {
+    std::vector<std::uint8_t> r = reply(48, 0, 0);
+    auto put = [&](std::size_t at, double seconds) {
+        if (seconds == 0) return;
+        const double whole = std::floor(seconds);
+        const auto s = static_cast<std::uint32_t>(static_cast<std::uint64_t>(whole));
+        const auto f = static_cast<std::uint32_t>((seconds - whole) * 4294967296.0);
+        for (int i = 0; i < 4; ++i) {
+            r[at + i] = static_cast<std::uint8_t>(s >> (24 - 8 * i));
+            r[at + 4 + i] = static_cast<std::uint8_t>(f >> (24 - 8 * i));
+        }
+    };
+    put(32, receive);
+    put(40, transmit);
+    return r;
+}
+
+constexpr double kTo1970 = 2208988800.0;
+constexpr double kT = 3913050624.0;  // 2023-12-31 22:30:24 UTC, in seconds since 1900
+constexpr std::int64_t kTUnixMs = 1'704'061'824'000;
+
+}  // namespace
+
+struct ArrivalCase {
+    const char* name;
+    double receive, transmit;  // seconds since 1900 (0: not filled in)
+    double elapsed;            // the client's wait, seconds
+    double roundTrip;          // expected, seconds
+    std::int64_t utcMs;        // expected server time at arrival, Unix ms
+};
+
+class SntpArrivalTable : public ::testing::TestWithParam<ArrivalCase> {};
+
+TEST_P(SntpArrivalTable, TransmitTimePlusHalfTheRoundTrip) {
+    const ArrivalCase& c = GetParam();
+    const auto r = timedReply(c.receive, c.transmit);
+    const SntpArrival a = sntpArrival(r.data(), r.size(), c.elapsed);
+    EXPECT_NEAR(a.roundTripSeconds, c.roundTrip, 1e-6);
+    EXPECT_NEAR(static_cast<double>(a.serverUtcMs), static_cast<double>(c.utcMs), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SntpArrivalTable,
+    ::testing::Values(
+        ArrivalCase{"instant", kT, kT, 0.0, 0.0, kTUnixMs},
+        ArrivalCase{"wire 0.2 s", kT, kT, 0.2, 0.2, kTUnixMs + 100},
+        ArrivalCase{"wire 3 s", kT, kT, 3.0, 3.0, kTUnixMs + 1500},
+        // The time the server held the request is not part of the round trip.
+        ArrivalCase{"held 1.5 s of 1.7", kT - 1.5, kT, 1.7, 0.2, kTUnixMs + 100},
+        // The whole fraction counts, not only its top bit.
+        ArrivalCase{"fraction", kT + 0.25, kT + 0.25, 0.5, 0.5, kTUnixMs + 500},
+        ArrivalCase{"no receive time", 0, kT + 0.75, 0.9, 0.9, kTUnixMs + 1200},
+        ArrivalCase{"receive after transmit", kT + 5, kT, 0.4, 0.4, kTUnixMs + 200},
+        ArrivalCase{"hold longer than the wait", kT - 9, kT, 0.4, 0.0, kTUnixMs},
+        ArrivalCase{"a negative wait counts as none", kT, kT, -2.0, 0.0, kTUnixMs},
+        // Era 1: a seconds field with its top bit clear counts from 2036-02-07 06:28:16.
+        ArrivalCase{"era 1", 4294967296.0 + 10, 4294967296.0 + 10, 0.0, 0.0,
+                    static_cast<std::int64_t>((4294967296.0 + 10 - kTo1970) * 1000)}),
+    [](const ::testing::TestParamInfo<ArrivalCase>& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST(TimeReplyArrival, SecondsPlusHalfTheRoundTrip) {
+    struct Case {
+        std::uint32_t seconds;
+        std::int64_t roundTripMs;
+        std::int64_t utcMs;
+    };
+    const Case cases[] = {
+        {3913050624u, 0, kTUnixMs},
+        {3913050624u, 200, kTUnixMs + 100},
+        {3913050624u, 1500, kTUnixMs + 750},
+        {3913050624u, -40, kTUnixMs},  // a negative round trip adds nothing
+        {2208988800u, 2000, 1000},     // the Unix epoch
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(timeReplyUtcMs(c.seconds, c.roundTripMs), c.utcMs)
+            << c.seconds << " " << c.roundTripMs;
 }

@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -416,15 +419,15 @@ TEST_F(StoreTest, ReadsParseAgainOnlyWhenTheFileChanged) {
     IniStore s(path);
     EXPECT_EQ(s.ReadSetting("a", "k", ""), "1");
 
-    // The same size, inode and time: the store keeps what it parsed (this edit is a
-    // contrived one that no writer makes; it shows that unchanged files are not read again).
+    // An edit in place that restores the size, inode and time is still seen: the change
+    // time moves with every edit, and no program can set it back.
     {
         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
         f.seekp(6);
         f.put('7');
     }
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
-    EXPECT_EQ(s.ReadSetting("a", "k", ""), "1");
+    EXPECT_EQ(s.ReadSetting("a", "k", ""), "7");
 
     // Any change of time (to the nanosecond) or size is seen.
     const timespec later[2] = {{1'000'000'000, 6}, {1'000'000'000, 6}};
@@ -625,4 +628,245 @@ TEST_F(StoreTest, ReadNumberReadsTheStoredValue) {
     EXPECT_EQ(readNumber(s, "TimeSyncOffset", "ON"), 2);
     EXPECT_EQ(readNumber(s, "quietmode", "state"), 0);
     EXPECT_EQ(readNumber(s, "absent", "key"), 0);
+}
+
+// ---- a file made read-only ----
+
+TEST_F(StoreTest, AFileMadeReadOnlyIsLeftAsItIsAndThatIsSaidOnce) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool viaLink;
+    };
+    const Case cases[] = {
+        {"0444", 0444, false},
+        {"0400", 0400, false},
+        {"0555", 0555, false},
+        {"0444 behind a link", 0444, true},
+    };
+    const std::string text = "; mine\n[baudrate]\nrate=9600\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        const std::string file = c.viaLink ? dir + "/real.ini" : path;
+        fs::remove(file);
+        spit(file, text);
+        if (c.viaLink) fs::create_symlink("real.ini", path);
+        ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+        struct stat before {};
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
+
+        IniStore s(path);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(s.WriteSetting("baudrate", "rate", "4800"));
+        EXPECT_FALSE(s.WriteSetting("quietmode", "state", "1"));
+        EXPECT_FALSE(s.DeleteSetting("baudrate", "rate"));
+        const std::string err = testing::internal::GetCapturedStderr();
+
+        struct stat after {};
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_EQ(slurp(file), text);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        EXPECT_TRUE(leftovers().empty());
+        if (c.viaLink) {
+            EXPECT_TRUE(fs::is_symlink(path));
+        }
+        EXPECT_EQ(s.ReadSetting("baudrate", "rate", "0"), "9600");
+        EXPECT_EQ(s.ReadSetting("quietmode", "state", "0"), "0");
+        // Said once, with what was not stored.
+        EXPECT_NE(err.find("read-only"), std::string::npos) << err;
+        EXPECT_NE(err.find("[baudrate] rate=4800 is not stored"), std::string::npos) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << "more than one line: " << err;
+        // Writing the value it already holds needs no write, and succeeds.
+        EXPECT_TRUE(s.WriteSetting("baudrate", "rate", "9600"));
+
+        // Made writable again, it takes the setting.
+        ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+        EXPECT_TRUE(s.WriteSetting("baudrate", "rate", "4800"));
+        EXPECT_EQ(IniStore(path).ReadSetting("baudrate", "rate", "0"), "4800");
+        fs::remove(path);
+        fs::remove(file);
+    }
+}
+
+// ---- what the reader's cache must not get wrong ----
+
+namespace {
+
+timespec nowRealtime() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t;
+}
+
+void setMtime(const std::string& path, timespec t) {
+    const timespec times[2] = {t, t};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Rewrites a file in place (same inode), keeping its size.
+void overwriteInPlace(const std::string& path, const std::string& text) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(0);
+    f.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+}  // namespace
+
+// The store's clock, as a test moves it: the real time plus what the test has added.
+struct TestClock {
+    std::int64_t addedNs = 0;
+    std::function<std::int64_t()> fn() {
+        return [this] {
+            const timespec t = nowRealtime();
+            return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec + addedNs;
+        };
+    }
+};
+
+TEST_F(StoreTest, EveryChangeThatTheReaderCouldMissIsSeen) {
+    struct Case {
+        const char* name;
+        timespec firstTime;  // the time the first version is given
+        // Makes the second version, of the same size, and gives it its time.
+        std::function<void(const std::string& path, timespec firstTime)> change;
+        // Whether the change is seen only once the grain of the file's clock has passed.
+        bool afterTheGrain;
+    };
+    const timespec old{1'000'000'000, 123'456'789};
+    const std::vector<Case> cases = {
+        {"replaced by a file of the same size and time but another inode", old,
+         [this](const std::string& p, timespec t) {
+             const std::string tmp = dir + "/other.ini";
+             spit(tmp, "[a]\nk=2\n");
+             setMtime(tmp, t);
+             ASSERT_EQ(rename(tmp.c_str(), p.c_str()), 0);
+         },
+         false},
+        {"changed in place within the same second", timespec{old.tv_sec, 100},
+         [](const std::string& p, timespec t) {
+             overwriteInPlace(p, "[a]\nk=2\n");
+             setMtime(p, timespec{t.tv_sec, 200});
+         },
+         false},
+        {"removed and made again with the old one's time (its inode may come back)", old,
+         [](const std::string& p, timespec t) {
+             fs::remove(p);
+             spit(p, "[a]\nk=2\n");
+             setMtime(p, t);
+         },
+         true},
+        // At once after the first version, probably in the same tick of the file's clock:
+        // size, inode, time and change time may all be the same.
+        {"changed in place keeping size, inode and time", old,
+         [](const std::string& p, timespec t) {
+             overwriteInPlace(p, "[a]\nk=2\n");
+             setMtime(p, t);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        spit(path, "[a]\nk=1\n");
+        setMtime(path, c.firstTime);
+        TestClock clock;
+        IniStore s(path, clock.fn());
+        EXPECT_EQ(s.ReadSetting("a", "k", ""), "1");
+        c.change(path, c.firstTime);
+        if (!c.afterTheGrain) {
+            EXPECT_EQ(s.ReadSetting("a", "k", ""), "2");
+        }
+        clock.addedNs = 2'000'000'001;
+        EXPECT_EQ(s.ReadSetting("a", "k", ""), "2");
+        fs::remove(path);
+    }
+}
+
+TEST_F(StoreTest, AFileIsReadOncePerChangeAndCheckedOnceAfterTheGrainOfItsTime) {
+    spit(path, "[a]\nk=1\n");
+    TestClock clock;
+    IniStore s(path, clock.fn());
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(s.ReadSetting("A", "K", ""), "1");
+    EXPECT_EQ(s.fileReads(), 1u) << "read once, just after it changed";
+    clock.addedNs += 2'000'000'001;
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(s.ReadSetting("a", "k", ""), "1");
+    EXPECT_EQ(s.fileReads(), 2u) << "checked once when the grain had passed";
+
+    // Another writer's change: read once, checked once.
+    clock.addedNs = 0;
+    ASSERT_TRUE(IniStore(path).WriteSetting("a", "k", "2"));
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(s.ReadSetting("a", "k", ""), "2");
+    EXPECT_EQ(s.fileReads(), 3u);
+    clock.addedNs += 2'000'000'001;
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(s.ReadSetting("a", "k", ""), "2");
+    EXPECT_EQ(s.fileReads(), 4u);
+
+    // The store's own write needs no reading of what it wrote until the check.
+    clock.addedNs = 0;
+    ASSERT_TRUE(s.WriteSetting("a", "k", "3"));
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(s.ReadSetting("a", "k", ""), "3");
+    EXPECT_EQ(s.fileReads(), 4u);
+    clock.addedNs += 2'000'000'001;
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(s.ReadSetting("a", "k", ""), "3");
+    EXPECT_EQ(s.fileReads(), 5u);
+}
+
+TEST_F(StoreTest, LookupsAgreeWithAPlainModelThroughWritesAndRemovals) {
+    // A seeded mix of writes, removals and reads under names of mixed case, in a file that
+    // names sections twice and repeats keys, checked against a map of folded names.
+    spit(path, "[S0]\nk0=a\n; note\n[s1]\nK1=b\n[s0]\nk2=c\nx=1\nX=2\n\n");
+    std::map<std::string, std::string> model = {{"s0|k0", "a"}, {"s1|k1", "b"}, {"s0|k2", "c"}};
+    auto fold = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const unsigned seed = 20261218;
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    auto spell = [&](std::string name) {
+        for (char& c : name)
+            if (pick(2)) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    };
+    IniStore s(path);
+    for (int step = 0; step < 400; ++step) {
+        const std::string section = "s" + std::to_string(pick(5));
+        const std::string key = "k" + std::to_string(pick(6));
+        const std::string id = fold(section) + "|" + fold(key);
+        switch (pick(8)) {
+            case 0:
+                ASSERT_TRUE(s.DeleteSetting(spell(section), spell(key)));
+                model.erase(id);
+                break;
+            case 1:
+                if (pick(4) == 0) {
+                    ASSERT_TRUE(s.DeleteSection(spell(section)));
+                    std::erase_if(model, [&](const auto& kv) {
+                        return kv.first.starts_with(fold(section) + "|");
+                    });
+                }
+                break;
+            default: {
+                const std::string value = "v" + std::to_string(step);
+                ASSERT_TRUE(s.WriteSetting(spell(section), spell(key), value));
+                model[id] = value;
+            }
+        }
+        // Every name reads as the model says, from this store and from a fresh one.
+        if (step % 40 == 39 || step < 10) {
+            IniStore fresh(path);
+            for (int si = 0; si < 5; ++si)
+                for (int ki = 0; ki < 6; ++ki) {
+                    const std::string sec = "s" + std::to_string(si), k = "k" + std::to_string(ki);
+                    const auto it = model.find(sec + "|" + k);
+                    const std::string expected = it == model.end() ? "<absent>" : it->second;
+                    ASSERT_EQ(s.ReadSetting(spell(sec), spell(k), "<absent>"), expected)
+                        << "step " << step << " " << sec << " " << k;
+                    ASSERT_EQ(fresh.ReadSetting(sec, k, "<absent>"), expected)
+                        << "step " << step << " " << sec << " " << k;
+                }
+        }
+    }
 }

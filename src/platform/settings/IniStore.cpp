@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -179,59 +180,106 @@ bool parseToken(std::string_view s, std::string& out, char stopAt, std::size_t* 
     return true;
 }
 
-IniStore::Section* findSection(IniStore::Contents& c, std::string_view name) {
-    for (auto& s : c.sections)
-        if (sameName(s.name, name)) return &s;
-    return nullptr;
+std::string folded(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = foldAscii(c);
+    return out;
 }
 
-IniStore::Item* findItem(IniStore::Section& s, std::string_view key) {
-    for (auto& i : s.items)
-        if (i.isValue && sameName(i.key, key)) return &i;
-    return nullptr;
+IniStore::ValueName valueName(std::size_t firstSection, std::string_view key) {
+    IniStore::ValueName n{firstSection, std::string(key)};
+    for (char& c : n.key) c = foldAscii(c);
+    return n;
+}
+
+// Records that sections[place] is a header of the section whose folded name is given;
+// returns the place of its first header.
+std::size_t addSectionPlace(IniStore::Contents& c, std::string foldedName, std::size_t place) {
+    const auto [it, first] =
+        c.sectionPlaces.try_emplace(std::move(foldedName), IniStore::SectionPlaces{place, {}});
+    if (!first) it->second.later.push_back(place);
+    return it->second.first;
+}
+
+std::vector<std::size_t> allPlaces(const IniStore::SectionPlaces& places) {
+    std::vector<std::size_t> all{places.first};
+    all.insert(all.end(), places.later.begin(), places.later.end());
+    return all;
+}
+
+// Rebuilds the lookups from the sections, as parse() makes them.
+void reindex(IniStore::Contents& c) {
+    c.sectionPlaces.clear();
+    c.valuePlaces.clear();
+    for (std::size_t si = 0; si < c.sections.size(); ++si) {
+        const IniStore::Section& s = c.sections[si];
+        const std::size_t first = addSectionPlace(c, folded(s.name), si);
+        for (std::size_t ii = 0; ii < s.items.size(); ++ii)
+            if (s.items[ii].isValue)
+                c.valuePlaces.try_emplace(valueName(first, s.items[ii].key),
+                                          IniStore::Place{si, ii});
+    }
+}
+
+const IniStore::SectionPlaces* sectionPlaces(const IniStore::Contents& c, std::string_view name) {
+    const auto it = c.sectionPlaces.find(folded(name));
+    return it == c.sectionPlaces.end() ? nullptr : &it->second;
 }
 
 // The value of key in a section, wherever its lines are (a section named twice has two
-// stretches of lines).
-IniStore::Item* findValue(IniStore::Contents& c, std::string_view section, std::string_view key) {
-    for (auto& s : c.sections) {
-        if (!sameName(s.name, section)) continue;
-        if (IniStore::Item* i = findItem(s, key)) return i;
-    }
-    return nullptr;
+// stretches of lines): the first in the file.
+const IniStore::Place* findPlace(const IniStore::Contents& c, std::string_view section,
+                                 std::string_view key) {
+    const auto* places = sectionPlaces(c, section);
+    if (!places) return nullptr;
+    const auto it = c.valuePlaces.find(valueName(places->first, key));
+    return it == c.valuePlaces.end() ? nullptr : &it->second;
 }
 
 bool setValue(IniStore::Contents& c, const std::string& section, const std::string& key,
               const std::string& value) {
-    if (IniStore::Item* item = findValue(c, section, key)) {
-        if (item->value == value) return false;
-        item->value = value;
-        item->raw.clear();
+    if (const IniStore::Place* place = findPlace(c, section, key)) {
+        IniStore::Item& item = c.sections[place->section].items[place->item];
+        if (item.value == value) return false;
+        item.value = value;
+        item.raw = {};
         return true;
     }
-    IniStore::Section* s = findSection(c, section);
-    if (!s) {
+    std::size_t si;
+    if (const auto* places = sectionPlaces(c, section)) {
+        si = places->first;
+    } else {
+        si = c.sections.size();
         c.sections.push_back(IniStore::Section{section, {}, {}});
-        s = &c.sections.back();
+        addSectionPlace(c, folded(section), si);
     }
     // After the last value of the section, so that trailing comments and blank lines keep
     // separating it from the next one.
-    auto last = std::find_if(s->items.rbegin(), s->items.rend(),
+    auto& items = c.sections[si].items;
+    auto last = std::find_if(items.rbegin(), items.rend(),
                              [](const IniStore::Item& i) { return i.isValue; });
-    s->items.insert(last.base(), IniStore::Item{true, key, value, {}});
+    const auto at = static_cast<std::size_t>(last.base() - items.begin());
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at),
+                 IniStore::Item{true, key, value, {}});
+    // Only lines that are not values follow it, so no value's place moves.
+    c.valuePlaces[valueName(si, key)] = IniStore::Place{si, at};
     return true;
 }
 
+// Removals are rare (the registry values only): the lookups are rebuilt after them.
 bool removeValue(IniStore::Contents& c, const std::string& section, const std::string& key,
                  const std::string&) {
+    const auto* places = sectionPlaces(c, section);
+    if (!places) return false;
     bool removed = false;
-    for (auto& s : c.sections) {
-        if (!sameName(s.name, section)) continue;
-        const auto before = s.items.size();
-        std::erase_if(s.items,
+    for (const std::size_t si : allPlaces(*places)) {
+        auto& items = c.sections[si].items;
+        const auto before = items.size();
+        std::erase_if(items,
                       [&](const IniStore::Item& i) { return i.isValue && sameName(i.key, key); });
-        removed = removed || s.items.size() != before;
+        removed = removed || items.size() != before;
     }
+    if (removed) reindex(c);
     return removed;
 }
 
@@ -240,7 +288,9 @@ bool removeSection(IniStore::Contents& c, const std::string& section, const std:
     const auto before = c.sections.size();
     std::erase_if(c.sections,
                   [&](const IniStore::Section& s) { return sameName(s.name, section); });
-    return c.sections.size() != before;
+    if (c.sections.size() == before) return false;
+    reindex(c);
+    return true;
 }
 
 void report(const std::string& path, const std::string& message) {
@@ -313,7 +363,16 @@ void IniStore::removeLeftovers(int dirFd, const std::string& target) const {
     closedir(d);
 }
 
-IniStore::IniStore(std::string path) : path_(std::move(path)) {}
+IniStore::IniStore(std::string path, std::function<std::int64_t()> realtimeNs)
+    : path_(std::move(path)), realtimeNs_(std::move(realtimeNs)) {
+    if (!realtimeNs_) {
+        realtimeNs_ = [] {
+            timespec now{};
+            clock_gettime(CLOCK_REALTIME, &now);
+            return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+        };
+    }
+}
 
 std::string IniStore::writeTarget() const {
     // Follows links one step at a time (a bounded number, as the kernel does), so that a
@@ -351,11 +410,20 @@ std::string IniStore::registryPath() {
     return configDir() + "/registry.ini";
 }
 
-IniStore::Contents IniStore::parse(const std::string& text) {
+IniStore::Contents IniStore::parse(std::string source) {
+    // One pass; every name is looked up by hash, so the time grows with the file's size alone.
     Contents c;
+    c.source = std::make_shared<const std::string>(std::move(source));
+    const std::string& text = *c.source;
+    // Room in the lookups for a section or a value on every other line, so that they are not
+    // rebuilt as they grow.
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    c.sectionPlaces.reserve(lines / 2 + 1);
+    c.valuePlaces.reserve(lines / 2 + 1);
     // Where the current section's lines go: an index, since the vector grows (a section
     // named twice is merged into its first appearance).
     std::size_t target = 0;
+    std::size_t targetFirst = 0;  // the place of its name's first header
     bool inSection = false;
     std::size_t start = 0;
     int lineNo = 0;
@@ -370,7 +438,7 @@ IniStore::Contents IniStore::parse(const std::string& text) {
             c.byteOrderMark = true;
         }
         // Lines kept as they are keep their own CR, whatever the file's other lines end in.
-        const std::string whole(line);
+        const std::string_view whole = line;
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
             if (lineNo == 1) c.lineEnd = "\r\n";
@@ -403,11 +471,10 @@ IniStore::Contents IniStore::parse(const std::string& text) {
             }
             // A section named twice is one section; the later header and its lines stay
             // where they are in the file.
-            const bool earlier =
-                std::any_of(c.sections.begin(), c.sections.end(),
-                            [&](const Section& s) { return sameName(s.name, name); });
-            c.sections.push_back(Section{name, whole, {}, earlier});
-            target = c.sections.size() - 1;
+            target = c.sections.size();
+            targetFirst = addSectionPlace(c, folded(name), target);
+            const bool earlier = targetFirst != target;
+            c.sections.push_back(Section{std::move(name), whole, {}, earlier});
             inSection = true;
             continue;
         }
@@ -418,11 +485,14 @@ IniStore::Contents IniStore::parse(const std::string& text) {
             keepRaw(true);
             continue;
         }
-        if (findValue(c, c.sections[target].name, key)) {
-            keepRaw(false);  // the first value of a name counts; this line stays as it is
+        auto& items = c.sections[target].items;
+        // The first value of a name counts; a later line stays as it is.
+        if (!c.valuePlaces.try_emplace(valueName(targetFirst, key), Place{target, items.size()})
+                 .second) {
+            keepRaw(false);
             continue;
         }
-        c.sections[target].items.push_back(Item{true, std::move(key), std::move(value), whole});
+        items.push_back(Item{true, std::move(key), std::move(value), whole});
     }
     return c;
 }
@@ -431,17 +501,56 @@ std::string IniStore::serialize(const Contents& contents) {
     // Lines kept as read carry their own CR; lines made here end as the file's first did.
     const std::string& eol = contents.lineEnd;
     std::string out = contents.byteOrderMark ? "\xEF\xBB\xBF" : "";
-    for (const auto& line : contents.preamble) out += line + "\n";
+    if (contents.source) out.reserve(contents.source->size() + 64);
+    auto kept = [&out](std::string_view line) {
+        out += line;
+        out += '\n';
+    };
+    for (const auto& line : contents.preamble) kept(line);
     for (const auto& s : contents.sections) {
-        out += s.rawHeader.empty() ? "[" + encodeSection(s.name) + "]" + eol : s.rawHeader + "\n";
+        if (s.rawHeader.empty()) {
+            out += '[';
+            out += encodeSection(s.name);
+            out += ']';
+            out += eol;
+        } else {
+            kept(s.rawHeader);
+        }
         for (const auto& i : s.items) {
-            if (!i.isValue || !i.raw.empty())
-                out += i.raw + "\n";
-            else
-                out += encodeKey(i.key) + "=" + encodeValue(i.value) + eol;
+            if (!i.isValue || !i.raw.empty()) {
+                kept(i.raw);
+            } else {
+                out += encodeKey(i.key);
+                out += '=';
+                out += encodeValue(i.value);
+                out += eol;
+            }
         }
     }
     return out;
+}
+
+IniStore::Stamp IniStore::stampOf(const struct ::stat& st) {
+    return Stamp{true,
+                 static_cast<std::uint64_t>(st.st_dev),
+                 static_cast<std::uint64_t>(st.st_ino),
+                 static_cast<std::int64_t>(st.st_size),
+                 static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                 static_cast<std::int64_t>(st.st_mtim.tv_nsec),
+                 static_cast<std::int64_t>(st.st_ctim.tv_sec),
+                 static_cast<std::int64_t>(st.st_ctim.tv_nsec)};
+}
+
+// File times come from a clock that moves in ticks (a few milliseconds; whole seconds, or
+// two, on some file systems), so another version written within the same tick, of the same
+// size and in the same inode (written in place, or a recycled one), gets the same stamp. Once
+// the clock has moved past the tick, every later version's change time differs. A reading
+// within that grain is therefore checked by one more reading after it, and no more.
+bool IniStore::mayChangeUnseen(const Stamp& stamp) const {
+    if (!stamp.exists) return false;
+    constexpr std::int64_t kGrainNs = 2'000'000'000;
+    const std::int64_t since = realtimeNs_() - (stamp.ctimeSec * 1'000'000'000 + stamp.ctimeNsec);
+    return since < kGrainNs && since > -kGrainNs;
 }
 
 bool IniStore::refresh() const {
@@ -452,6 +561,7 @@ bool IniStore::refresh() const {
             contents_ = Contents{};
             stamp_ = Stamp{};
             loaded_ = true;
+            recheck_ = false;
             readFailureReported_ = false;
             return true;
         }
@@ -462,21 +572,9 @@ bool IniStore::refresh() const {
         contents_ = Contents{};
         return false;
     }
-    auto stampOf = [](const struct stat& s) {
-        return Stamp{true,
-                     static_cast<std::uint64_t>(s.st_dev),
-                     static_cast<std::uint64_t>(s.st_ino),
-                     static_cast<std::int64_t>(s.st_size),
-                     static_cast<std::int64_t>(s.st_mtim.tv_sec),
-                     static_cast<std::int64_t>(s.st_mtim.tv_nsec)};
-    };
-    // File times have a coarse grain (a kernel tick), so two versions written within one
-    // tick by another process, of one size and on a recycled inode, could share a stamp.
-    // A file changed in the last two seconds is therefore read again on every use.
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const bool recent = std::abs(now.tv_sec - st.st_mtim.tv_sec) < 2;
-    if (loaded_ && stampOf(st) == stamp_ && !recent) return true;
+    // The file is read once per change of its stamp; a reading that came within the grain of
+    // the file's clock stands until the grain has passed, and is then checked once.
+    if (loaded_ && stampOf(st) == stamp_ && (!recheck_ || mayChangeUnseen(stamp_))) return true;
 
     // Read from one open file: a rename by a writer meanwhile leaves this version whole.
     Fd fd(open(path_.c_str(), O_RDONLY | O_CLOEXEC));
@@ -508,11 +606,13 @@ bool IniStore::refresh() const {
         return false;
     }
     readFailureReported_ = false;
+    ++reads_;
     const Stamp fresh = stampOf(st);
     const bool changed = !loaded_ || fresh != stamp_;
-    contents_ = parse(text);
+    contents_ = parse(std::move(text));
     stamp_ = fresh;
     loaded_ = true;
+    recheck_ = mayChangeUnseen(fresh);
     if (changed && !contents_.malformedLines.empty()) {
         std::string lines;
         for (std::size_t i = 0; i < contents_.malformedLines.size() && i < 10; ++i)
@@ -526,8 +626,8 @@ bool IniStore::refresh() const {
 std::string IniStore::ReadSetting(const std::string& section, const std::string& key,
                                   const std::string& def) const {
     if (!refresh()) return def;
-    const Item* i = findValue(contents_, section, key);
-    return i ? i->value : def;
+    const Place* place = findPlace(contents_, section, key);
+    return place ? contents_.sections[place->section].items[place->item].value : def;
 }
 
 std::vector<std::string> IniStore::Sections() const {
@@ -541,11 +641,10 @@ std::vector<std::string> IniStore::Sections() const {
 std::vector<std::string> IniStore::Keys(const std::string& section) const {
     std::vector<std::string> out;
     if (!refresh()) return out;
-    for (const auto& s : contents_.sections) {
-        if (!sameName(s.name, section)) continue;
-        for (const auto& i : s.items)
-            if (i.isValue) out.push_back(i.key);
-    }
+    if (const auto* places = sectionPlaces(contents_, section))
+        for (const std::size_t si : allPlaces(*places))
+            for (const auto& i : contents_.sections[si].items)
+                if (i.isValue) out.push_back(i.key);
     return out;
 }
 
@@ -598,6 +697,23 @@ bool IniStore::mutate(const char* what,
     }
     Contents next = contents_;
     if (!change(next, section, key, value)) return true;  // already so
+    // A file that its owner may not write was made read-only on purpose, and stays as it is.
+    struct stat st {};
+    if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+        if (!writeFailureReported_) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+            const std::string setting = std::string(what) == "write"
+                                            ? "[" + encodeSection(section) + "] " + encodeKey(key) +
+                                                  "=" + encodeValue(value)
+                                            : "the removal of [" + encodeSection(section) + "]" +
+                                                  (key.empty() ? "" : " " + encodeKey(key));
+            report(path_, "the file is read-only (mode " + std::string(mode) + "): " + setting +
+                              " is not stored, nor any later change while it stays so");
+        }
+        writeFailureReported_ = true;
+        return false;
+    }
     next.malformedLines.clear();
     if (!writeFile(next, target, error)) {
         reportWriteFailure(what, error);
@@ -644,7 +760,7 @@ bool IniStore::writeFile(const Contents& next, const std::string& target, std::s
         done += static_cast<std::size_t>(n);
     }
     struct stat st {};
-    if (!ok || fsync(fd.get()) != 0 || fstat(fd.get(), &st) != 0) {
+    if (!ok || fsync(fd.get()) != 0) {
         error = std::string("cannot write ") + tmp + ": " + std::strerror(errno);
         unlink(tmp.c_str());
         return false;
@@ -654,14 +770,13 @@ bool IniStore::writeFile(const Contents& next, const std::string& target, std::s
         unlink(tmp.c_str());
         return false;
     }
+    // The stamp of the version written, taken after the rename, which moves its change time.
+    // Should that fail, the next use reads the file again.
+    if (fstat(fd.get(), &st) != 0) st = {};
     contents_ = next;
-    stamp_ = Stamp{true,
-                   static_cast<std::uint64_t>(st.st_dev),
-                   static_cast<std::uint64_t>(st.st_ino),
-                   static_cast<std::int64_t>(st.st_size),
-                   static_cast<std::int64_t>(st.st_mtim.tv_sec),
-                   static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+    stamp_ = stampOf(st);
     loaded_ = true;
+    recheck_ = mayChangeUnseen(stamp_);
     return true;
 }
 
