@@ -164,6 +164,9 @@ Form11::Form11(FormContext& ctx)
     Timer30.onTimer([this] { Timer30_Timer(); });
     Timer13.onTimer([this] { Timer13_Timer(); });
     Timer14.onTimer([this] { Timer14_Timer(); });
+    // The speaking clock and the alarm look for one second of the minute: one tick in each.
+    Timer13.tickInMidSecond();
+    Timer14.tickInMidSecond();
     Timer2.onTimer([this] { Timer2_Timer(); });
     Timer3.onTimer([this] { Timer3_Timer(); });
     Timer4.onTimer([this] { Timer4_Timer(); });
