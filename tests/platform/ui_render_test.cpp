@@ -519,7 +519,7 @@ TEST(Controls, ADisabledButtonOrLabelShowsItsTextGreyedOnItsOwnBackground) {
     shot = f.snapshot();
     EXPECT_EQ(colorAt(shot, 20, 20), face);  // the face keeps its colour
     EXPECT_EQ(colorAt(shot, 20, 60), faceLow);
-    EXPECT_GT(near(shot, button, lightGrey), 30);        // the caption is greyed
+    EXPECT_GT(near(shot, button, lightGrey), 30);  // the caption is greyed
     EXPECT_LT(near(shot, button, vbBlack), 5);
     EXPECT_GT(near(shot, label, darkGrey), 30);
     EXPECT_EQ(near(shot, label, vbGreen), 0);
