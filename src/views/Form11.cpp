@@ -114,6 +114,9 @@ Form11::Form11(FormContext& ctx)
     Label14.setBackColor(vbBlack);
     Label14.setForeColor(kGreen);
     Label14.setFont({.Name = "MS Sans Serif", .Size = 13.5});
+    // A label lies on the window's surface, beneath the boxes: its black box reaches into the
+    // speaking clock's message and must not hide it.
+    Label14.ZOrder(1);
 
     Frame1.setCaption("");
     Frame1.setBorderStyle(0);

@@ -247,6 +247,14 @@ TEST(Form11, WithoutFliteTheViewSaysSoWithinItsBox) {
     auto* box = qobject_cast<QLineEdit*>(f.Text5.widget());
     ASSERT_NE(box, nullptr);
     const int room = box->contentsRect().width() - 4;  // the line edit's own margins
+    // Nothing stacked above the box covers any of it.
+    const auto siblings = box->parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(box) + 1; i < siblings.size(); ++i) {
+        auto* above = qobject_cast<QWidget*>(siblings[i]);
+        if (above && above->isVisibleTo(box->window()))
+            EXPECT_FALSE(above->geometry().intersects(box->geometry()))
+                << above->objectName().toStdString() << " covers the message";
+    }
     for (const std::string& text :
          {f.Text5.Text(),
           std::string("The Speaking Clock Sponsored by Tolvane Software is turned on"),
