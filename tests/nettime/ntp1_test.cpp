@@ -11,6 +11,7 @@
 #include "nettime/NTP1.h"
 #include "nettime/NetTimeConfig.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/ScriptedDesktop.h"
 #include "platform/net/QtNetwork.h"
 #include "support/FormTestBed.h"
 #include "support/Peers.h"

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/sound/SoundOutput.h"
+#include "platform/sound/VirtualSoundOutput.h"
 #include "views/Form11.h"
 #include "views/ViewBed.h"
 

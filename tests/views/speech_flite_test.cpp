@@ -7,6 +7,7 @@
 
 #include "platform/loop/VirtualLoop.h"
 #include "platform/sound/SoundOutput.h"
+#include "platform/sound/VirtualSoundOutput.h"
 #include "platform/speech/Speech.h"
 #include "support/PulseServer.h"
 
