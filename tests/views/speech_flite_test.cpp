@@ -21,6 +21,7 @@ TEST(FliteSpeech, SpeaksIntoTheSinkAndReturnsWhenDone) {
 
     // The voice plays through the program's own sound output, on the server it was given.
     platform::PulseSoundOutput sound(pulse.serverString());
+    ASSERT_TRUE(sound.waitForAnswer(10'000));  // the server has told its outputs
     platform::FliteSpeech speech(sound);
     std::string why;
     auto voice = speech.CreateVoice(&why);
