@@ -1,6 +1,7 @@
 #include "platform/ui/MessageBoxes.h"
 
 #include <QMessageBox>
+#include <cstdio>
 
 namespace tolvane::platform {
 
@@ -40,6 +41,10 @@ MsgAnswer QtMessageBoxes::show(const std::string& text, const std::string& title
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
+    // What the box says also goes to standard error, for whoever watches the program from
+    // outside (a log, a terminal, a script) while the box waits for its answer.
+    std::fprintf(stderr, "message box \"%s\": %s\n", title.c_str(), text.c_str());
+    std::fflush(stderr);
     switch (box.exec()) {
         case QMessageBox::Yes:
             return MsgAnswer::Yes;
