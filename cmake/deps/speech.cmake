@@ -1,5 +1,2 @@
-# The speaking clock's voice: the flite synthesizer (run as a program) played through the
-# sound server's simple blocking API.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(TOLVANE_PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
-list(APPEND TOLVANE_PLATFORM_LIBS PkgConfig::TOLVANE_PULSE_SIMPLE)
+# The speaking clock's voice: the flite synthesizer, run as a program; its waves play through
+# the program's sound output (chimes.cmake), so the voice needs no library of its own.

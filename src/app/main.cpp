@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     platform::QtMedia media;
     platform::QtFeeds feeds;
     platform::PulseSoundOutput sound;
-    platform::FliteSpeech speech;
+    platform::FliteSpeech speech(sound);
     platform::QtPictureFolders folders;
 
     platform::Services services;

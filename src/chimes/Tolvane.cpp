@@ -63,6 +63,8 @@ Tolvane::Tolvane(FormContext& ctx) : TolvaneMedia(ctx, "Tolvane"), engine_(contr
     Timer1.onTimer([this] { engine_.Timer1_Timer(); });
     Timer9.onTimer([this] { engine_.Timer9_Timer(); });
     Timer13.onTimer([this] { engine_.Timer13_Timer(); });
+    // The schedule, the digits and the sound rules read the PC's seconds: one tick in each.
+    for (Timer* t : {&Timer1, &Timer9, &Timer13}) t->tickInMidSecond();
     Command1.onClick([this] { engine_.Command1_Click(); });
     SoundsOn.onClick([this] { engine_.SoundsOn_Click(); });
     SoundsOff.onClick([this] { engine_.SoundsOff_Click(); });

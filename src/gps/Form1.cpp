@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -311,6 +312,19 @@ std::string Form1::dbl(double v) const {
     return doubleToText(v, separator());
 }
 
+// Decimal degrees come rounded to 7 places; the usual text form would write those within
+// 0.0001 of 0 (11 m of the equator or the prime meridian) with an exponent, so these are
+// written out in full.
+std::string Form1::degrees(double v) const {
+    if (v == 0 || std::fabs(v) >= 1e-4 || !std::isfinite(v)) return dbl(v);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7f", v);
+    std::string text = buf;
+    text.erase(text.find_last_not_of('0') + 1);
+    if (const auto point = text.find('.'); point != std::string::npos) text[point] = separator();
+    return text;
+}
+
 // ---- Receiver connection ------------------------------------------------------------------
 
 void Form1::cmdOpenGPS(std::int32_t speed) {
@@ -607,8 +621,8 @@ bool Form1::reopenLostReceiver() {
 
 void Form1::GPS1_PositionConverted(double longitude, double latitude, double utmX, double utmY,
                                    std::int16_t zone) {
-    txtDECLong.setText(dbl(longitude));
-    txtDECLat.setText(dbl(latitude));
+    txtDECLong.setText(degrees(longitude));
+    txtDECLat.setText(degrees(latitude));
     txtUTMX.setText(dbl(utmX));
     txtUTMY.setText(dbl(utmY));
     txtZone.setText(intToText(zone));

@@ -216,6 +216,7 @@ class Form1 : public Form {
     char separator() const;
     std::string single(float v) const;
     std::string dbl(double v) const;
+    std::string degrees(double v) const;
 };
 
 }  // namespace tolvane::ui

@@ -315,8 +315,9 @@ bool GpsReceiver::convertPosition(double latitude, double longitude) {
                            std::string("UTM conversion failed: ") + e.what());
         }
     }
-    if (!raise(PositionConverted, longitude, latitude, x, y, static_cast<std::int16_t>(zone),
-               std::string(northp ? "N" : "S"), bandLetter(latitude, longitude)))
+    if (!raise(PositionConverted, roundedDegrees(longitude), roundedDegrees(latitude), x, y,
+               static_cast<std::int16_t>(zone), std::string(northp ? "N" : "S"),
+               bandLetter(latitude, longitude)))
         return false;
     if (zone != lastZone_) {
         lastZone_ = zone;
@@ -326,19 +327,32 @@ bool GpsReceiver::convertPosition(double latitude, double longitude) {
 }
 
 void GpsReceiver::DecimalToDms(double value, double& degrees, double& minutes, double& seconds) {
-    degrees = std::trunc(value);
-    const double rest = std::fabs(value - degrees) * 60.0;
-    minutes = std::floor(rest);
-    seconds = (rest - minutes) * 60.0;
-    // Below one degree the whole degrees are 0 and carry no sign: the first part that is not
-    // 0 takes it, or -0.5 would read like 0.5.
-    if (value < 0 && degrees == 0) {
-        if (minutes != 0) {
+    degrees = minutes = seconds = 0;
+    if (!std::isfinite(value)) return;
+    // Whole thousandths of a second, so that the rounding carries exactly.
+    constexpr std::int64_t kPerSecond = 1'000;
+    constexpr std::int64_t kPerMinute = 60 * kPerSecond;
+    constexpr std::int64_t kPerDegree = 60 * kPerMinute;
+    const std::int64_t units = std::llround(std::fabs(value) * static_cast<double>(kPerDegree));
+    degrees = static_cast<double>(units / kPerDegree);
+    minutes = static_cast<double>(units % kPerDegree / kPerMinute);
+    seconds = static_cast<double>(units % kPerMinute) / static_cast<double>(kPerSecond);
+    // The first part that is not 0 takes the sign, or -0.5 would read like 0.5.
+    if (value < 0) {
+        if (degrees != 0) {
+            degrees = -degrees;
+        } else if (minutes != 0) {
             minutes = -minutes;
-        } else {
+        } else if (seconds != 0) {
             seconds = -seconds;
         }
     }
+}
+
+double GpsReceiver::roundedDegrees(double value) {
+    if (!std::isfinite(value)) return value;
+    const double r = std::round(value * 1e7) / 1e7;
+    return r == 0 ? 0.0 : r;  // no negative zero
 }
 
 std::int16_t GpsReceiver::ScanPort(std::int16_t firstPort) {

@@ -103,10 +103,16 @@ class GpsReceiver {
     // A first port above 20 raises -3 for it and returns 0. The receiver's own port is closed
     // first. Synchronous: the event loop runs while it listens, and its time bounds the wait.
     std::int16_t ScanPort(std::int16_t firstPort);
-    // Splits decimal degrees: the whole degrees keep the sign; minutes and seconds are the
-    // magnitude of the rest (-37.5 gives -37, 30, 0). Below one degree the sign goes to the
-    // first part that is not 0 (-0.5 gives 0, -30, 0).
+    // Splits decimal degrees into whole degrees, whole minutes and seconds rounded to 3
+    // places (0.001" is 3 cm; the 7 places of PositionConverted's degrees hold no more, and a
+    // fourth place would show their rounding: 18.0721 for a receiver's 18.072), a rounding
+    // that reaches 60 carrying into the minutes and degrees. The sign goes on the first part
+    // that is not 0 (-37.5 gives -37, 30, 0; -0.5 gives 0, -30, 0), and no part is ever a
+    // negative zero. The seconds hold no noise of the binary fraction (18.072, not
+    // 18.0719999999877), so their text never takes an exponent.
     static void DecimalToDms(double value, double& degrees, double& minutes, double& seconds);
+    // Decimal degrees as PositionConverted gives them: rounded to 7 places (about 1 cm).
+    static double roundedDegrees(double value);
 
     // ---- Receiver commands ----------------------------------------------------------------
     // The list of sentence ids ("$GPVTG") that raise OutputSentence.

@@ -114,6 +114,9 @@ Form11::Form11(FormContext& ctx)
     Label14.setBackColor(vbBlack);
     Label14.setForeColor(kGreen);
     Label14.setFont({.Name = "MS Sans Serif", .Size = 13.5});
+    // A label lies on the window's surface, beneath the boxes: its black box reaches into the
+    // speaking clock's message and must not hide it.
+    Label14.ZOrder(1);
 
     Frame1.setCaption("");
     Frame1.setBorderStyle(0);
@@ -164,6 +167,9 @@ Form11::Form11(FormContext& ctx)
     Timer30.onTimer([this] { Timer30_Timer(); });
     Timer13.onTimer([this] { Timer13_Timer(); });
     Timer14.onTimer([this] { Timer14_Timer(); });
+    // The speaking clock and the alarm look for one second of the minute: one tick in each.
+    Timer13.tickInMidSecond();
+    Timer14.tickInMidSecond();
     Timer2.onTimer([this] { Timer2_Timer(); });
     Timer3.onTimer([this] { Timer3_Timer(); });
     Timer4.onTimer([this] { Timer4_Timer(); });

@@ -150,6 +150,7 @@ Form12::Form12(FormContext& ctx)
     Command1.onClick([this] { Command1_Click(); });
     Command11.onClick([this] { Command11_Click(); });
     Timer1.onTimer([this] { Timer1_Timer(); });
+    Timer1.tickInMidSecond();  // the countdown shows each of the PC's seconds
     Timer9.onTimer([this] { Timer9_Timer(); });
     Timer50.onTimer([this] { Timer50_Timer(); });
 }

@@ -119,11 +119,14 @@ Form7::Form7(FormContext& ctx) : Form(ctx, "Form7") {
     }
 
     Timer1.onTimer([this] { Timer1_Timer(); });
+    Timer1.tickInMidSecond();  // one mirror of the hub in each of the PC's seconds
     Timer2.onTimer([this] { Timer2_Timer(); });
     Timer3.onTimer([this] { Timer3_Timer(); });
 }
 
 void Form7::Form_Load() {
+    // Notices shown before the view opened are not this view's to show.
+    label22Shown_ = forms().state<views::HubFieldSource>().read(forms()).Label22Shown;
     if (services().clock && services().clock->canSetTime()) {
         Label41.setCaption("Admin Mode");
         Label46.setVisible(false);
@@ -164,7 +167,10 @@ void Form7::Timer1_Timer() {
     Label5.setCaption(hub.txtSatView);
     Label9.setCaption(hub.Text33);
 
-    Label2.setVisible(hub.Label22Visible);
+    // The notice shows for the second after any clock set, also one that the hub's notice
+    // came and went for between two ticks.
+    Label2.setVisible(hub.Label22Visible || hub.Label22Shown != label22Shown_);
+    label22Shown_ = hub.Label22Shown;
 
     if (hub.txtSat.empty())
         for (int k = 1; k <= 11; ++k) beam(k).setVisible(false);

@@ -6,6 +6,7 @@
 // or "User Mode" with a flashing notice. It mirrors the hub and Form1 once a second, writes
 // nothing outside itself, and only its own close box closes it.
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "platform/ui/Ui.h"
@@ -51,6 +52,7 @@ class Form7 : public Form {
     void Timer2_Timer();
     void Timer3_Timer();
 
+    std::uint64_t label22Shown_ = 0;  // the hub's count of notices at the last tick
     std::array<std::unique_ptr<Shape>, 11> shapes_;
     std::array<std::unique_ptr<Line>, 11> lines_;
 };

@@ -30,6 +30,7 @@ HubFields readHubFields(ui::Forms& forms) {
         f.lbl2 = hub.lbl2.Caption();
         f.lbl_BatteryLife = hub.lbl_BatteryLife.Caption();
         f.Label22Visible = hub.Label22.Visible();
+        f.Label22Shown = hub.Label22.timesShown();
     }
     ui::Form1& gps = forms.get<ui::Form1>();
     f.txtSat = gps.txtSat.Text();

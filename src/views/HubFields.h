@@ -36,6 +36,9 @@ struct HubFields {
     std::string lbl2;         // power source
     std::string lbl_BatteryLife;
     bool Label22Visible = false;  // "GPS Time Sync Now"
+    // How often Label22 has been shown: it shows at a clock set and goes at the hub's next
+    // 500 ms tick, so a reader once a second may never find it visible.
+    std::uint64_t Label22Shown = 0;
     // The GPS device window (Form1).
     std::string txtSat;      // satellites in use
     std::string txtSatView;  // satellites in view

@@ -39,7 +39,13 @@ MemoryPropertyBag savedBag(const SevenSegmentSaved& s, int width, int height) {
 }
 
 [[noreturn]] void raiseControlError(Result r, const ErrorInfo& error) {
-    const std::string text = error.description.empty() ? "Automation error" : error.description;
+    std::string text = error.description.empty() ? "Automation error" : error.description;
+    // A class that cannot be found is a library that is missing or was never entered for
+    // this user: say which file it is and how to enter it.
+    if (r == platform::component::result::kClassNotRegistered ||
+        r == platform::component::result::kModuleNotFound)
+        text += ". The " + std::string(lumivex::kClassName) + " control comes from the library " +
+                lumivex::kLibraryFile + "; register it with: regsvr " + lumivex::kLibraryFile;
     throw ui::RuntimeError(static_cast<int>(r), text, error.source);
 }
 

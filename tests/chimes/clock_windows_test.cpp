@@ -315,3 +315,26 @@ TEST(ClockWindows, TheStartUpViewAndTheViewMenuOpenAndUnloadTheClocks) {
     EXPECT_EQ(bed.h().settings.ReadSetting("startupview", "ON", ""), "0");
     EXPECT_FALSE(bed.forms().failed()) << bed.forms().fatalError();
 }
+
+// The window's one-second timers tick in the middle of the PC clock's seconds: with the
+// window opened just before a second boundary, and another window's handlers holding the
+// loop for a few milliseconds just when the clock's ticks fall due, the hands still come at
+// second 24 and the quarter chime at second 59.
+TEST(ClockSeconds, LateTicksNearASecondBoundaryMissNeitherTheHandsNorTheChime) {
+    ClockBed bed(9, 14, 0);
+    bed.setQuiet(hub::kQuietOff);
+    bed.h().bed.clock.setEpochMs(epochMs(2024, 3, 15, 9, 14, 20, 995));
+    // Made before the window, so that when both fall due together this one goes first.
+    int busyTicks = 0;
+    platform::Timer busy(bed.h().bed.loop, 1000, true);
+    busy.setHandler([&] {
+        ++busyTicks;
+        if (busyTicks == 4 || busyTicks == 39) bed.h().bed.loop.blockFor(10);  // 24.995, 59.995
+    });
+    auto& w = bed.forms().show<ui::TolvanePro>();
+    bed.advance(4'200);  // 09:14:25.195
+    EXPECT_FALSE(w.Picture4.Visible()) << "the hands were drawn at second 24";
+    bed.advance(36'000);  // past 09:15:00
+    EXPECT_EQ(bed.played(), std::vector<int>{13});
+    EXPECT_FALSE(bed.forms().failed()) << bed.forms().fatalError();
+}

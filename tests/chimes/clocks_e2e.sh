@@ -3,10 +3,13 @@
 # configuration whose start-up view is "Daytime Clock Face", and a sound server of its own
 # (a PulseAudio null sink). The clock window opens at start-up, draws its hands at second
 # 24, and a screenshot shows both hands on the face where the time says they belong.
-# Usage: clocks_e2e.sh <build dir> [screenshot.png]
+# With "hung-sound" the sound server is a stand-in that accepts connections and never
+# answers: the window reads it as no sound card, and its hands are drawn all the same.
+# Usage: clocks_e2e.sh <build dir> [screenshot.png] [hung-sound]
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shot=${2:-}
+sound=${3:-pulse}
 . "$(dirname "$0")/../e2e/lib.sh"
 e2e_workdir
 fail() { echo "FAIL: $*"; echo "--- stderr"; head -20 "$work/stderr.txt" 2>/dev/null || true; exit 1; }
@@ -15,13 +18,28 @@ mkdir -p "$work/pulse/home" "$work/pulse/run"
 chmod 700 "$work/pulse/run"
 printf '[startupview]\nON=2\n' >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
 
-# A sound server of our own.
-HOME=$work/pulse/home XDG_RUNTIME_DIR=$work/pulse/run pulseaudio -n --daemonize=no \
-    --exit-idle-time=-1 --disable-shm=yes -L "module-null-sink sink_name=nullsink" \
-    -L module-always-sink \
-    -L "module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/run/native" \
-    >"$work/pulse.log" 2>&1 &
-pids+=($!)
+if [ "$sound" = hung-sound ]; then
+    # A sound server that takes every connection and never says a word.
+    python3 - "$work/pulse/run/native" >"$work/pulse.log" 2>&1 <<'PY' &
+import socket, sys
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.bind(sys.argv[1])
+s.listen(64)
+held = []
+while True:
+    conn, _ = s.accept()
+    held.append(conn)
+PY
+    pids+=($!)
+else
+    # A sound server of our own.
+    HOME=$work/pulse/home XDG_RUNTIME_DIR=$work/pulse/run pulseaudio -n --daemonize=no \
+        --exit-idle-time=-1 --disable-shm=yes -L "module-null-sink sink_name=nullsink" \
+        -L module-always-sink \
+        -L "module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/run/native" \
+        >"$work/pulse.log" 2>&1 &
+    pids+=($!)
+fi
 for _ in $(seq 100); do [ -S "$work/pulse/run/native" ] && break; sleep 0.1; done
 [ -S "$work/pulse/run/native" ] || fail "no sound server"
 

@@ -3,6 +3,7 @@
 // of the epochs that SOURCES.md lists match its tables.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,6 +19,11 @@ using namespace tolvane::gps;
 using namespace tolvane::platform;
 
 namespace {
+
+// Decimal degrees rounded to 7 places, as the receiver control gives them.
+double to7(double degrees) {
+    return std::round(degrees * 1e7) / 1e7;
+}
 
 const std::string kDir = std::string(TOLVANE_TESTDATA_DIR) + "/nmea/";
 
@@ -154,7 +160,7 @@ TEST(Captures, WhatTheCapturesAreKnownFor) {
     EXPECT_EQ(hp.sentences, 13);
     EXPECT_TRUE(hp.errors.empty());
     EXPECT_NEAR(hp.epoch("222449").altitude, 115.4, 1e-4);
-    EXPECT_NEAR(hp.epoch("222449").lat, -(33 + 49.0337 / 60), 1e-9);
+    EXPECT_NEAR(hp.epoch("222449").lat, to7(-(33 + 49.0337 / 60)), 1e-9);
     // garmin48: the GSV with a one-digit checksum "*7" is dropped as malformed.
     Replay garmin48(readCapture("garmin48.log"));
     EXPECT_GE(garmin48.errors[error::kMalformed], 1);
@@ -181,7 +187,7 @@ struct Row {
 };
 
 void checkTable(const char* file, const std::vector<Row>& rows, float geoid,
-                double latLonTol = 1e-8) {
+                double latLonTol = 1e-9) {
     Replay r(readCapture(file));
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(file) + " " + row.time);
@@ -190,8 +196,9 @@ void checkTable(const char* file, const std::vector<Row>& rows, float geoid,
             EXPECT_FALSE(e.converted);
         } else {
             EXPECT_TRUE(e.converted);
-            EXPECT_NEAR(e.lat, row.lat, latLonTol);
-            EXPECT_NEAR(e.lon, row.lon, latLonTol);
+            // The control gives decimal degrees rounded to 7 places.
+            EXPECT_NEAR(e.lat, to7(row.lat), latLonTol);
+            EXPECT_NEAR(e.lon, to7(row.lon), latLonTol);
         }
         EXPECT_NEAR(e.altitude, row.altitude, 1e-4);
         EXPECT_EQ(e.quality, row.quality);

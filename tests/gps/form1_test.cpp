@@ -281,12 +281,50 @@ TEST_F(Form1Test, DecodedFieldsAreWrittenByTheirEvents) {
               "123519  -  4807.038 N  -  01131.000 E  -  545.4  -  22.4  -  84.4  -  230394");
     // Position in decimal degrees, UTM and degrees-minutes-seconds.
     EXPECT_EQ(f.txtDECLat.Text(), "48.1173");
-    EXPECT_EQ(f.txtDECLong.Text(), "11.5166666666667");
+    EXPECT_EQ(f.txtDECLong.Text(), "11.5166667");
     EXPECT_EQ(f.txtZone.Text(), "32");
-    EXPECT_EQ(f.txtDMSLat.Text().substr(0, 15), "48  7  2.279999");  // 48° 7' 2.28"
-    EXPECT_EQ(f.txtDMSLong.Text().substr(0, 8), "11  31  ");
+    EXPECT_EQ(f.txtDMSLat.Text(), "48  7  2.28");
+    EXPECT_EQ(f.txtDMSLong.Text(), "11  31  0");
     EXPECT_EQ(f.txtUTMChange.Text(), "1  32");
     EXPECT_EQ(f.txtPosChange.Text(), "");
+    EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
+}
+
+TEST_F(Form1Test, PositionTextsReadAsDegreesMinutesAndSecondsWithoutNoise) {
+    struct Case {
+        const char* lat;
+        const char* ns;
+        const char* lon;
+        const char* ew;
+        const char* decLat;
+        const char* dmsLat;
+        const char* decLong;
+        const char* dmsLong;
+    };
+    const Case cases[] = {
+        {"5128.3012", "N", "01131.000", "E", "51.4716867", "51  28  18.072", "11.5166667",
+         "11  31  0"},
+        {"5128.3012", "N", "00000.5723", "W", "51.4716867", "51  28  18.072", "-0.0095383",
+         "0  0  -34.338"},
+        // Within a few metres of the prime meridian and the equator: no exponent.
+        {"0000.0023", "S", "00000.0023", "E", "-0.0000383", "0  0  -0.138", "0.0000383",
+         "0  0  0.138"},
+        {"3345.99999", "S", "15112.0000", "E", "-33.7666665", "-33  45  59.999", "151.2",
+         "151  12  0"},
+        {"4500.00001", "N", "00059.99999", "E", "45.0000002", "45  0  0.001", "0.9999998",
+         "0  59  59.999"},
+    };
+    openOn(1);
+    Form1& f = form();
+    for (const Case& c : cases) {
+        receive(1, sum(std::string("GPGGA,123519.00,") + c.lat + "," + c.ns + "," + c.lon + "," +
+                       c.ew + ",1,08,0.9,545.4,M,46.9,M,,") +
+                       "\r\n");
+        EXPECT_EQ(f.txtDECLat.Text(), c.decLat) << c.lat;
+        EXPECT_EQ(f.txtDMSLat.Text(), c.dmsLat) << c.lat;
+        EXPECT_EQ(f.txtDECLong.Text(), c.decLong) << c.lon;
+        EXPECT_EQ(f.txtDMSLong.Text(), c.dmsLong) << c.lon;
+    }
     EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
 }
 

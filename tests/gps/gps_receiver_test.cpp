@@ -420,24 +420,54 @@ TEST(DecimalToDms, SplitsDegreesMinutesSeconds) {
     const struct {
         double value, d, m, s;
     } cases[] = {{48.5, 48, 30, 0},
-                 {11.516666666666667, 11, 31, 0},
+                 {11.516666666666667, 11, 31, 0},  // not 2.98E-12 seconds of binary noise
+                 {51.47168666666667, 51, 28, 18.072},
                  {-37.75, -37, 45, 0},
                  {0.0002777777777777778, 0, 0, 1},
-                 {42.356453333, 42, 21, 23.2319988},
-                 {-121.3142463333, -121, 18, 51.28680},
-                 {59.99999999999, 59, 59, 59.99999996},
+                 {42.356453333, 42, 21, 23.232},
+                 {-121.3142463333, -121, 18, 51.287},
+                 // What PositionConverted gives (7 places) splits into what the receiver
+                 // sent: 51 28.3012' is 51 28' 18.072".
+                 {51.4716867, 51, 28, 18.072},
+                 {11.5166667, 11, 31, 0},
+                 // A rounding that reaches 60 seconds carries into the minutes and degrees.
+                 {59.99999999999, 60, 0, 0},
+                 {10.9999999, 11, 0, 0},
                  // Below one degree the sign moves to the first part that is not 0, so that
                  // a position just west of Greenwich or south of the equator keeps its side.
                  {-0.5, 0, -30, 0},
                  {-0.12, 0, -7, 12},
                  {-0.0001, 0, 0, -0.36},
-                 {0.12, 0, 7, 12}};
+                 {-0.00000014, 0, 0, -0.001},
+                 {-0.009538333333333333, 0, 0, -34.338},
+                 {0.12, 0, 7, 12},
+                 // Too little to show: no sign at all.
+                 {-0.0000001, 0, 0, 0},
+                 {0, 0, 0, 0}};
     for (const auto& c : cases) {
         double d = 1, m = 1, s = 1;
         GpsReceiver::DecimalToDms(c.value, d, m, s);
-        EXPECT_DOUBLE_EQ(d, c.d) << c.value;
-        EXPECT_DOUBLE_EQ(m, c.m) << c.value;
-        EXPECT_NEAR(s, c.s, 1e-5) << c.value;
+        EXPECT_EQ(d, c.d) << c.value;
+        EXPECT_EQ(m, c.m) << c.value;
+        EXPECT_DOUBLE_EQ(s, c.s) << c.value;
+        // No negative zero in any part.
+        EXPECT_FALSE(std::signbit(d) && d == 0) << c.value;
+        EXPECT_FALSE(std::signbit(m) && m == 0) << c.value;
+        EXPECT_FALSE(std::signbit(s) && s == 0) << c.value;
+    }
+}
+
+TEST(PositionConverted, DecimalDegreesAreRoundedToSevenPlaces) {
+    const struct {
+        double value, rounded;
+    } cases[] = {{51.47168666666667, 51.4716867},
+                 {11.516666666666667, 11.5166667},
+                 {-0.009538333333333333, -0.0095383},
+                 {-0.00000004, 0},
+                 {179.99999999, 180}};
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(GpsReceiver::roundedDegrees(c.value), c.rounded) << c.value;
+        EXPECT_FALSE(std::signbit(GpsReceiver::roundedDegrees(c.value)) && c.rounded == 0);
     }
 }
 

@@ -2,6 +2,7 @@
 // openbsd-inetd: its log lines, the clock set, the summary, the schedule and its buttons.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <chrono>
 #include <cmath>
 
@@ -128,6 +129,25 @@ TEST_F(Ntp1Test, ANormalExchangeLogsEachStepAndSetsTheSystemTime) {
     EXPECT_EQ(f.List1.ListCount(), 0);
     EXPECT_FALSE(f.Timer1.Enabled());
     EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
+}
+
+TEST_F(Ntp1Test, AServerTypedIntoTheBoxIsTheOneAsked) {
+    auto& cfg = bed.forms.state<NetTimeConfig>();
+    cfg.timeServerList = {"time-a.example", "time-b.example"};
+    NTP1& f = form();
+    ASSERT_TRUE(logs("target: time-a.example"));
+    // The user types the names over the box's text, as real keys.
+    QTest::keyClick(f.Combo1.widget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.Combo1.widget(), QStringLiteral("time.example.org"));
+    EXPECT_EQ(f.Combo1.Text(), "time.example.org");
+    QTest::keyClick(f.Combo1.widget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.Combo1.widget(), QStringLiteral("127.0.0.1"));
+    ASSERT_EQ(f.Combo1.Text(), "127.0.0.1");
+    QTest::mouseClick(f.Command1.widget(), Qt::LeftButton);
+    EXPECT_TRUE(contains(f.List1, "target: 127.0.0.1"));
+    ASSERT_TRUE(logs(NTP1::kSynchronised));
+    ASSERT_FALSE(bed.clock.sets().empty());
+    EXPECT_EQ(bed.clock.sets().back().value, (CivilTime{2023, 12, 31, 22, 30, 24, 0}));
 }
 
 TEST_F(Ntp1Test, AReplyInTwoPiecesIsDecodedFromAllFourBytes) {

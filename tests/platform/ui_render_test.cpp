@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <cstdlib>
 
 #include "support/FormTestBed.h"
 
@@ -466,3 +467,66 @@ TEST(Colors, PlatformColourValuesAndSystemColours) {
 }
 
 }  // namespace
+
+TEST(Controls, ADisabledButtonOrLabelShowsItsTextGreyedOnItsOwnBackground) {
+    struct frmStates : Form {
+        explicit frmStates(FormContext& ctx) : Form(ctx, "frmStates") {
+            Move(0, 0, 4500, 1500);  // 300 x 100 pixels inside
+            setBackColor(vbBlack);
+            Command1.Move(150, 150, 1800, 900);  // 10,10 120 x 60 pixels
+            Command1.setStyle(1);
+            Command1.setBackColor(0x008080);  // olive, black caption
+            Command1.setFont({.Name = "DejaVu Sans", .Size = 12, .Bold = true});
+            Command1.setCaption("Alarm");
+            Label1.Move(2400, 150, 1800, 900);  // 160,10 120 x 60 pixels
+            Label1.setBackColor(vbBlack);
+            Label1.setForeColor(vbGreen);
+            Label1.setFont({.Name = "DejaVu Sans", .Size = 14, .Bold = true});
+            Label1.setCaption("GMT");
+        }
+        CommandButton Command1{*this, "Command1"};
+        Label Label1{*this, "Label1"};
+    };
+    // The share of the control's pixels in each colour, counted loosely (anti-aliasing).
+    auto near = [](const QImage& img, const QRect& r, Color c) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const Color p = colorAt(img, x, y);
+                n += std::abs(redOf(p) - redOf(c)) < 24 && std::abs(greenOf(p) - greenOf(c)) < 24 &&
+                     std::abs(blueOf(p) - blueOf(c)) < 24;
+            }
+        return n;
+    };
+    const QRect button(14, 14, 112, 52), label(160, 10, 120, 60);
+    const Color lightGrey = disabledTextColor(0x008080);  // on olive
+    const Color darkGrey = disabledTextColor(vbBlack);
+    EXPECT_EQ(lightGrey, RGB(200, 200, 200));
+    EXPECT_EQ(darkGrey, RGB(128, 128, 128));
+    EXPECT_EQ(disabledTextColor(vbButtonFace), resolveColor(vbGrayText));
+
+    FormTestBed bed;
+    frmStates& f = bed.forms.show<frmStates>();
+    QImage shot = f.snapshot();
+    const Color face = colorAt(shot, 20, 20), faceLow = colorAt(shot, 20, 60);
+    EXPECT_GT(near(shot, button, vbBlack), 30);  // the caption, enabled
+    EXPECT_EQ(near(shot, button, lightGrey), 0);
+    EXPECT_GT(near(shot, label, vbGreen), 30);
+    EXPECT_EQ(near(shot, label, darkGrey), 0);
+
+    f.Command1.setEnabled(false);
+    f.Label1.setEnabled(false);
+    shot = f.snapshot();
+    EXPECT_EQ(colorAt(shot, 20, 20), face);  // the face keeps its colour
+    EXPECT_EQ(colorAt(shot, 20, 60), faceLow);
+    EXPECT_GT(near(shot, button, lightGrey), 30);  // the caption is greyed
+    EXPECT_LT(near(shot, button, vbBlack), 5);
+    EXPECT_GT(near(shot, label, darkGrey), 30);
+    EXPECT_EQ(near(shot, label, vbGreen), 0);
+
+    f.Command1.setEnabled(true);
+    f.Label1.setEnabled(true);
+    shot = f.snapshot();
+    EXPECT_GT(near(shot, button, vbBlack), 30);
+    EXPECT_GT(near(shot, label, vbGreen), 30);
+}

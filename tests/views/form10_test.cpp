@@ -219,6 +219,11 @@ TEST(Form10WithoutLibrary, AnUnregisteredLibraryEndsTheProgramWithAnErrorMessage
     EXPECT_TRUE(v.bed.forms.failed());
     EXPECT_NE(v.bed.forms.fatalError().find("not registered"), std::string::npos)
         << v.bed.forms.fatalError();
+    // The message names the library's file and the command that enters it.
+    EXPECT_NE(v.bed.forms.fatalError().find("library Lumivex.ocx"), std::string::npos)
+        << v.bed.forms.fatalError();
+    EXPECT_NE(v.bed.forms.fatalError().find("regsvr Lumivex.ocx"), std::string::npos)
+        << v.bed.forms.fatalError();
     EXPECT_FALSE(v.bed.forms.isLoaded<ui::Form10>());
 }
 

@@ -3,6 +3,12 @@
 // without a voice.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTest>
+#include <cstdlib>
+
+#include "platform/sound/SoundOutput.h"
+#include "platform/sound/VirtualSoundOutput.h"
 #include "views/Form11.h"
 #include "views/ViewBed.h"
 
@@ -79,9 +85,9 @@ TEST(Form11, TheAlarmSoundsAtSecondThirtyOfTheTypedMinuteOnly) {
         f.Command5.Click();
         EXPECT_EQ(f.Text4.Text(), "Alarm is On");
         std::vector<CivilTime> playedAt;
-        for (int s = 0; s < 180; ++s) {
+        for (int s = 0; s < 360; ++s) {  // ticks come at .500: the step ends just after one
             const int before = v.plays();
-            v.advance(1'000);
+            v.advance(500);
             if (v.plays() > before) playedAt.push_back(v.now());
         }
         ASSERT_EQ(static_cast<int>(playedAt.size()), c.plays) << c.typed;
@@ -91,6 +97,30 @@ TEST(Form11, TheAlarmSoundsAtSecondThirtyOfTheTypedMinuteOnly) {
             EXPECT_EQ(playedAt[0].second, 30);
         }
     }
+}
+
+TEST(Form11, AnAlarmTimeTypedIntoItsBoxRingsAtSecondThirtyOfThatMinute) {
+    ViewBed v(localMs(2024, 3, 15, 7, 4, 0));
+    v.hub.loadHub();
+    auto& f = v.hub.bed.forms.show<Form11>();
+    f.Timer30.setEnabled(false);  // no part in this test
+    // The user selects the design text "00:00" and types over it, then presses "Alarm Set On".
+    QTest::keyClick(f.Text3.widget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.Text3.widget(), QStringLiteral("07:05"));
+    ASSERT_EQ(f.Text3.Text(), "07:05");
+    QTest::mouseClick(f.Command5.widget(), Qt::LeftButton);
+    EXPECT_EQ(f.Text4.Text(), "Alarm is On");
+    std::vector<CivilTime> playedAt;
+    for (int s = 0; s < 360; ++s) {  // ticks come at .500: the step ends just after one
+        const int before = v.plays();
+        v.advance(500);
+        if (v.plays() > before) playedAt.push_back(v.now());
+    }
+    ASSERT_EQ(playedAt.size(), 1u);
+    EXPECT_EQ(v.timeline().back(), "play 1.mp3");
+    EXPECT_EQ(playedAt[0].minute, 5);
+    EXPECT_EQ(playedAt[0].second, 30);
+    EXPECT_FALSE(v.failed()) << v.hub.bed.forms.fatalError();
 }
 
 TEST(Form11, AlarmOffSilencesIt) {
@@ -198,6 +228,39 @@ TEST(Form11, WithoutAVoiceTheViewOpensWithoutItsSpeakingClock) {
     v.advance(20'000);
     EXPECT_TRUE(v.timeline().empty());
     EXPECT_TRUE(f.Timer30.Enabled());  // the fireworks go on
+}
+
+TEST(Form11, WithoutFliteTheViewSaysSoWithinItsBox) {
+    ViewBed v(localMs(2024, 3, 15, 14, 41, 40));
+    // The real voice, on a path where no flite program is to be found.
+    platform::VirtualSoundOutput sound(v.hub.bed.loop);
+    platform::FliteSpeech flite(sound);
+    hubtest::TempDir nowhere;
+    const std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", nowhere.path().c_str(), 1);
+    v.hub.bed.services.speech = &flite;
+    v.hub.loadHub();
+    auto& f = v.hub.bed.forms.show<Form11>();
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(f.hasVoice());
+    EXPECT_NE(f.Text5.Text().find("flite"), std::string::npos) << f.Text5.Text();
+    // Every text the box shows fits its width, the design's two and this one.
+    auto* box = qobject_cast<QLineEdit*>(f.Text5.widget());
+    ASSERT_NE(box, nullptr);
+    const int room = box->contentsRect().width() - 4;  // the line edit's own margins
+    // Nothing stacked above the box covers any of it.
+    const auto siblings = box->parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(box) + 1; i < siblings.size(); ++i) {
+        auto* above = qobject_cast<QWidget*>(siblings[i]);
+        if (above && above->isVisibleTo(box->window()))
+            EXPECT_FALSE(above->geometry().intersects(box->geometry()))
+                << above->objectName().toStdString() << " covers the message";
+    }
+    for (const std::string& text :
+         {f.Text5.Text(),
+          std::string("The Speaking Clock Sponsored by Tolvane Software is turned on"),
+          std::string("The Speaking Clock Sponsored by Tolvane Software is turned off")})
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(QString::fromStdString(text)), room) << text;
 }
 
 TEST(Form11, TurnOffFireworksShowsTheSceneOrKeepsTheSkyline) {

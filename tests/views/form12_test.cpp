@@ -54,7 +54,7 @@ TEST(Form12, OpenedOnAnOrdinaryDayShowsTheCityAndFolderButtons) {
     EXPECT_EQ(f.Width(), 2 * 28260);
     EXPECT_EQ(f.Height(), 2 * 14430);
     EXPECT_EQ(v.hub.settings.ReadSetting("AutoScroll", "Auto", "x"), "0");
-    v.advance(1'100);
+    v.advance(1'600);  // the tick of 10:00:01.5
     EXPECT_EQ(f.Label4.Caption(), "291");
     EXPECT_EQ(f.Label10.Caption(), "13");
     EXPECT_EQ(f.SevenSegment1.DisplayNumber(), 1);
@@ -80,11 +80,12 @@ TEST(Form12, NewYearsDayShowsTheGreetingAndClosesTheViewInItsFirstHour) {
         bool open, greeting;
     };
     const Case cases[] = {
-        {2023, 1, 1, 0, 1, 0, 1'100, true, true},    // 00:01:01
-        {2023, 1, 1, 0, 1, 59, 2'100, false, true},  // 00:02:01 closes
+        // The view's clock ticks in the middle of each second.
+        {2023, 1, 1, 0, 1, 0, 1'600, true, true},    // 00:01:01.5
+        {2023, 1, 1, 0, 1, 59, 2'600, false, true},  // 00:02:01.5 closes
         {2023, 1, 1, 1, 0, 1, 3'000, true, true},    // opened again after 01:00:00: stays
-        {2024, 1, 2, 0, 30, 0, 1'100, false, true},  // 2 January of a leap year counts too
-        {2024, 1, 1, 0, 30, 0, 1'100, true, false},  // 1 January of a leap year: 365 days
+        {2024, 1, 2, 0, 30, 0, 1'600, false, true},  // 2 January of a leap year counts too
+        {2024, 1, 1, 0, 30, 0, 1'600, true, false},  // 1 January of a leap year: 365 days
     };
     for (const Case& c : cases) {
         ViewBed v(epochMs(c.y, c.mo, c.d, c.h, c.mi, c.s));

@@ -2,9 +2,11 @@
 // flash and the rights notice, in virtual time.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "DigitalViewBed.h"
+#include "hub/HubBed.h"
 #include "hub/ViewWindows.h"
 #include "support/HubFieldsFixture.h"
 #include "views/Form7.h"
@@ -194,6 +196,32 @@ TEST_F(Form7Test, TheHubsViewTableShowsItAndItStaysUntilItsCloseBox) {
     f.Unload();
     v.bed.advance(10);
     EXPECT_FALSE(v.bed.forms.isLoaded<ui::Form7>());
+}
+
+// The view opened at start-up beside the real hub, with a receiver that sends the true time
+// each second: the hub sets the clock in seconds 36 and 37 of each minute it may, and the
+// notice shows in each of those minutes, whatever the phase of the PC clock's seconds
+// against the windows' timers.
+TEST(Form7WithTheHub, TheSyncNoticeShowsInEveryMinuteWithAClockSet) {
+    constexpr std::int64_t k1201 = hubtest::HubBed::kStart + 60'000;  // 12:01:00 UTC
+    for (int startMs : {0, 150, 300, 500, 700, 850, 990}) {
+        hubtest::HubBed h("UTC0", k1201 + startMs);
+        h.bed.forms.state<hub::ViewWindowTable>() = hub::defaultViewWindowTable();
+        h.settings.WriteSetting("startupview", "ON", "6");
+        h.plugReceiver(3);
+        h.loadHub();
+        ASSERT_TRUE(h.bed.forms.isLoaded<ui::Form7>());
+        auto& f = h.bed.forms.get<ui::Form7>();
+        std::set<int> minutesSet, minutesShown;
+        for (int step = 0; step < 6 * 600; ++step) {  // six minutes in steps of 100 ms
+            h.advance(100);
+            for (const auto& set : h.timeSets()) minutesSet.insert(set.value.minute);
+            if (f.Label2.Visible()) minutesShown.insert(h.bed.clock.nowLocal().minute);
+        }
+        EXPECT_GE(minutesSet.size(), 4u) << "start " << startMs;
+        EXPECT_EQ(minutesShown, minutesSet) << "start " << startMs;
+        EXPECT_FALSE(h.bed.forms.failed()) << h.bed.forms.fatalError();
+    }
 }
 
 }  // namespace

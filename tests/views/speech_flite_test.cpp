@@ -1,14 +1,13 @@
-// The real speech voice: flite speaks into a private PulseAudio null sink whose monitor is
-// recorded, Speak returns only once the text has been spoken, and short texts (the hour and
-// minute of the speaking clock) are spoken too.
+// The real speech voice: flite's waves go through the program's sound output, into a private
+// PulseAudio null sink whose monitor is recorded; Speak returns only once the text has been
+// spoken, and short texts (the hour and minute of the speaking clock) are spoken too.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <optional>
-#include <utility>
-#include <vector>
 
+#include "platform/loop/VirtualLoop.h"
+#include "platform/sound/SoundOutput.h"
+#include "platform/sound/VirtualSoundOutput.h"
 #include "platform/speech/Speech.h"
 #include "support/PulseServer.h"
 
@@ -18,23 +17,12 @@ namespace {
 TEST(FliteSpeech, SpeaksIntoTheSinkAndReturnsWhenDone) {
     testing::PulseServer pulse;
     ASSERT_TRUE(pulse.start()) << pulse.why();
-    // The voice plays through this server; the variables go back as they were afterwards.
-    struct Restore {
-        std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-        ~Restore() {
-            for (auto& [k, v] : saved) v ? setenv(k.c_str(), v->c_str(), 1) : unsetenv(k.c_str());
-        }
-    } restore;
-    for (const std::string& kv : pulse.environment()) {
-        const auto eq = kv.find('=');
-        const std::string key = kv.substr(0, eq);
-        const char* old = getenv(key.c_str());
-        restore.saved.emplace_back(key, old ? std::optional<std::string>(old) : std::nullopt);
-        setenv(key.c_str(), kv.substr(eq + 1).c_str(), 1);
-    }
     ASSERT_TRUE(pulse.startRecording()) << pulse.why();
 
-    platform::FliteSpeech speech;
+    // The voice plays through the program's own sound output, on the server it was given.
+    platform::PulseSoundOutput sound(pulse.serverString());
+    ASSERT_TRUE(sound.waitForAnswer(10'000));  // the server has told its outputs
+    platform::FliteSpeech speech(sound);
     std::string why;
     auto voice = speech.CreateVoice(&why);
     ASSERT_TRUE(voice) << why;
@@ -53,6 +41,31 @@ TEST(FliteSpeech, SpeaksIntoTheSinkAndReturnsWhenDone) {
     EXPECT_GT(held, 2.0);
     EXPECT_LT(held, static_cast<double>(platform::FliteSpeech::maxSpeakMs("x")) / 1000.0 + 10);
     EXPECT_TRUE(voice->Speak("   "));  // nothing to say returns at once
+}
+
+TEST(FliteSpeech, HandsEachWaveToTheSoundOutputAndWaitsForIt) {
+    platform::VirtualLoop loop;
+    platform::VirtualSoundOutput sound(loop);
+    platform::FliteSpeech speech(sound);
+    std::string why;
+    auto voice = speech.CreateVoice(&why);
+    ASSERT_TRUE(voice) << why;
+    EXPECT_TRUE(voice->Speak("14"));
+    EXPECT_TRUE(voice->Speak("fourteen forty two"));
+    ASSERT_EQ(sound.plays().size(), 2u);
+    for (const auto& play : sound.plays()) {
+        EXPECT_TRUE(play.wait);  // spoken time holds the program
+        platform::WaveFormat format;
+        ASSERT_TRUE(platform::parseWave(play.wav, format));
+        EXPECT_EQ(format.bitsPerSample, 16);
+        EXPECT_GT(play.durationMs, 200);
+    }
+    EXPECT_GT(sound.plays()[1].durationMs, sound.plays()[0].durationMs);
+    // The loop was held for both texts, one after the other.
+    EXPECT_EQ(loop.monotonicMs(), sound.plays()[0].durationMs + sound.plays()[1].durationMs);
+
+    sound.setDevices(0);  // no sound output: the text is not spoken, and the caller goes on
+    EXPECT_FALSE(voice->Speak("15"));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "platform/loop/Timer.h"
 
+#include <algorithm>
+
 namespace tolvane::platform {
 
 Timer::Timer(EventLoop& loop, int intervalMs, bool enabled)
-    : backend_(loop.createTimer([this] { tick(); })), interval_(intervalMs), enabled_(enabled) {
+    : backend_(loop.createTimer([this] { fired(); })), interval_(intervalMs), enabled_(enabled) {
     apply();
 }
 
@@ -22,12 +24,27 @@ void Timer::setEnabled(bool on) {
     apply();
 }
 
+void Timer::setSchedule(std::function<int(bool afterTick)> nextDelayMs) {
+    schedule_ = std::move(nextDelayMs);
+    if (backend_->active()) backend_->start(delay(false));
+}
+
+int Timer::delay(bool afterTick) const {
+    return schedule_ ? std::max(schedule_(afterTick), 1) : interval_;
+}
+
 void Timer::apply() {
     if (enabled_ && interval_ > 0) {
-        if (!backend_->active()) backend_->start(interval_);
+        if (!backend_->active()) backend_->start(delay(false));
     } else if (backend_->active()) {
         backend_->stop();
     }
+}
+
+void Timer::fired() {
+    // Re-armed before the handler: it may stop the timer, restart it, or take long.
+    if (schedule_ && backend_->active()) backend_->start(delay(true));
+    tick();
 }
 
 void Timer::tick() {

@@ -26,11 +26,21 @@ class Timer {
     // Ticks the handler now, as the loop would (tests and code that calls a tick by hand).
     void tick();
 
+    // Times each countdown by nextDelayMs instead of the interval: asked when the timer
+    // starts (afterTick false) and again at every tick (true), before the handler runs, so
+    // that a tick held back by a blocking handler still comes once, late, as with the
+    // interval. A timer that follows a clock this way keeps to the clock's seconds even when
+    // the clock is set. Empty: the interval again.
+    void setSchedule(std::function<int(bool afterTick)> nextDelayMs);
+
   private:
     void apply();
+    void fired();
+    int delay(bool afterTick) const;
 
     std::unique_ptr<TimerBackend> backend_;
     std::function<void()> handler_;
+    std::function<int(bool)> schedule_;
     int interval_ = 0;
     bool enabled_ = true;
 };

@@ -37,20 +37,30 @@ class SoundOutput {
 };
 
 // Through PulseAudio (or PipeWire's PulseAudio server): libpulse's simple API for the
-// blocking play, its context API to count the sinks. server is a libpulse server string
+// blocking play, one lasting connection of its context API that keeps the count of sinks as
+// the server reports them coming and going. server is a libpulse server string
 // ("unix:/run/user/1000/pulse/native"); empty is the usual lookup (PULSE_SERVER, then the
 // user's server).
+//
+// deviceCount answers at once from what the server last said: 0 until it has answered, and
+// for good with a server that accepts but never answers (no sound card, then); a play with no
+// output known returns false at once.
 class PulseSoundOutput : public SoundOutput {
   public:
     explicit PulseSoundOutput(std::string server = {});
     ~PulseSoundOutput() override;
     int deviceCount() override;
     bool play(const QByteArray& wav, bool wait) override;
+    // Waits up to timeoutMs for the server's first answer about its outputs (or for the
+    // connection to fail); true once there is one. For callers that must not start before.
+    bool waitForAnswer(int timeoutMs);
 
   private:
     class Async;
+    class Sinks;
     std::string server_;
     std::unique_ptr<Async> async_;
+    std::unique_ptr<Sinks> sinks_;
 };
 
 }  // namespace tolvane::platform

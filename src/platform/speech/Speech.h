@@ -10,6 +10,7 @@
 namespace tolvane::platform {
 
 class EventLoop;
+class SoundOutput;
 
 class SpeechVoice {
   public:
@@ -26,17 +27,21 @@ class Speech {
     virtual std::unique_ptr<SpeechVoice> CreateVoice(std::string* why) = 0;
 };
 
-// The real voice: the flite synthesizer turns each text into a wave, which is played through
-// the sound server (PulseAudio or PipeWire) to its end while the caller waits. Flite is used
+// The real voice: the flite synthesizer turns each text into a wave, which the program's sound
+// output plays to its end while the caller waits (one wave reader, one player). Flite is used
 // on its own rather than through Qt's text to speech: that engine's audio output, in the Qt
 // release this runs on, ends short texts ("14") at once with an audio streaming error and
 // cuts longer ones short. A synthesizer that does not finish within a bound on the time a
 // text can take is stopped, and the caller goes on.
 class FliteSpeech : public Speech {
   public:
+    explicit FliteSpeech(SoundOutput& sound) : sound_(sound) {}
     std::unique_ptr<SpeechVoice> CreateVoice(std::string* why) override;
     // The longest wait for one text: a few seconds plus a generous time per character.
     static std::int64_t maxSpeakMs(const std::string& text);
+
+  private:
+    SoundOutput& sound_;
 };
 
 }  // namespace tolvane::platform

@@ -63,4 +63,12 @@ Color fromQColor(const QColor& c) {
     return RGB(c.red(), c.green(), c.blue());
 }
 
+Color disabledTextColor(Color back) {
+    const Color b = resolveColor(back);
+    const int luminance = (299 * redOf(b) + 587 * greenOf(b) + 114 * blueOf(b)) / 1000;
+    if (luminance >= 160) return resolveColor(vbGrayText);
+    if (luminance < 80) return RGB(128, 128, 128);
+    return RGB(200, 200, 200);
+}
+
 }  // namespace tolvane::ui

@@ -35,6 +35,10 @@ Color QBColor(int n);
 Color resolveColor(Color c);
 QColor toQColor(Color c);
 Color fromQColor(const QColor& c);
+// The greyed text of a disabled control on the given background: the theme's grey text on a
+// light background, a mid grey on a dark one and a light grey on a mid-tone one (an olive
+// button), so that it always reads as greyed and never vanishes.
+Color disabledTextColor(Color back);
 
 inline constexpr Color vbBlack = 0x000000;
 inline constexpr Color vbRed = 0x0000FF;

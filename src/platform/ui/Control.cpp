@@ -81,6 +81,8 @@ void Control::applyColors() {
     QPalette pal = widget_->palette();
     pal.setColor(QPalette::WindowText, toQColor(foreColor_));
     pal.setColor(QPalette::Window, toQColor(backColor_));
+    // A disabled control keeps its background and shows its text greyed.
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, toQColor(disabledTextColor(backColor_)));
     widget_->setPalette(pal);
 }
 
@@ -100,6 +102,7 @@ void Control::Move(int left, int top, int width, int height) {
 void Control::setVisible(bool on) {
     if (on == visible_) return;
     visible_ = on;
+    if (on) ++timesShown_;
     if (widget_) widget_->setVisible(on);
 }
 
@@ -225,6 +228,9 @@ bool Control::relayEvent(QEvent* e) {
         auto* ke = static_cast<QKeyEvent*>(e);
         int code = keyCodeOf(ke->key());
         const int shift = shiftOf(ke->modifiers());
+        // A key with neither a code nor a character is not the window's; one that types a
+        // character goes to the control even without a code.
+        const bool typed = typesCharacter(ke->text());
         Form& f = form_;
         if (type == QEvent::KeyRelease) {
             if (f.keyPreview_) forms().dispatch(&f, [&] { f.Form_KeyUp(code, shift); });
@@ -232,14 +238,14 @@ bool Control::relayEvent(QEvent* e) {
                 KeyHandler fn = handlers_->keyUp;
                 forms().dispatch(&f, [&] { fn(code, shift); });
             }
-            return code == 0;
+            return code == 0 && !typed;
         }
         if (f.keyPreview_) forms().dispatch(&f, [&] { f.Form_KeyDown(code, shift); });
         if (code != 0 && handlers_ && handlers_->keyDown) {
             KeyHandler fn = handlers_->keyDown;
             forms().dispatch(&f, [&] { fn(code, shift); });
         }
-        if (code == 0) return true;
+        if (code == 0 && !typed) return true;
         if (ke->text().isEmpty()) return false;
         int ascii = ke->text().at(0).unicode();
         if (f.keyPreview_) forms().dispatch(&f, [&] { f.Form_KeyPress(ascii); });

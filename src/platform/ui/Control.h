@@ -5,6 +5,7 @@
 // guard (see Forms.h).
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -94,6 +95,9 @@ class Control {
     virtual void Move(int left, int top, int width, int height);
 
     bool Visible() const { return visible_; }
+    // How often the control has been made visible from hidden: a reader that looks once in a
+    // while still learns of a control shown and hidden again in between.
+    std::uint64_t timesShown() const { return timesShown_; }
     virtual void setVisible(bool on);
     bool Enabled() const { return enabled_; }
     virtual void setEnabled(bool on);
@@ -189,6 +193,7 @@ class Control {
     int index_ = -1;
     int left_ = 0, top_ = 0, width_ = 1215, height_ = 375;
     bool visible_ = true;
+    std::uint64_t timesShown_ = 0;
     bool enabled_ = true;
     Color foreColor_ = vbButtonText;
     Color backColor_ = vbButtonFace;

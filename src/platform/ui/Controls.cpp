@@ -20,6 +20,7 @@
 #include <QStylePainter>
 #include <algorithm>
 
+#include "platform/clock/PcClock.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/RuntimeError.h"
 #include "platform/ui/Widgets_p.h"
@@ -119,6 +120,8 @@ void setPaletteColors(QWidget* w, QPalette::ColorRole fg, Color fore, QPalette::
     QPalette pal = w->palette();
     pal.setColor(fg, toQColor(fore));
     pal.setColor(bg, toQColor(back));
+    // A disabled control keeps its background and shows its text greyed.
+    pal.setColor(QPalette::Disabled, fg, toQColor(disabledTextColor(back)));
     w->setPalette(pal);
 }
 }  // namespace
@@ -996,6 +999,19 @@ void Timer::setEnabled(bool on) {
 
 void Timer::tick() {
     if (!dead_) raiseFromUser(tick_);
+}
+
+void Timer::tickInMidSecond() {
+    platform::PcClock* clock = Parent().services().clock;
+    if (!clock) return;  // nothing to follow: the interval stands
+    timer_.setSchedule([clock](bool afterTick) {
+        const int ms = std::clamp(clock->nowLocal().millisecond, 0, 999);
+        // After a tick, the middle of the next second (501 to 1500 ms on), so that a tick
+        // that came early does not meet its own second twice; at the start, the next middle
+        // of a second there is.
+        if (afterTick) return 1500 - ms;
+        return ms < 500 ? 500 - ms : 1500 - ms;
+    });
 }
 
 void Timer::stopForGood() {

@@ -439,6 +439,11 @@ class Timer : public Control {
     void onTimer(std::function<void()> fn) { tick_ = std::move(fn); }
     // Ticks now, as the loop would.
     void tick();
+    // Ticks in the middle of each of the PC clock's seconds rather than every interval
+    // (the first tick at the next middle of a second): every countdown is worked out afresh
+    // from the PC clock, so each second is met once even when a tick comes late or the clock
+    // is set (for a one-second timer that reads the time of day).
+    void tickInMidSecond();
     // The window is unloaded: no further ticks.
     void stopForGood();
     void Move(int, int, int, int) override {}

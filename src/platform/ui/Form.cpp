@@ -371,12 +371,13 @@ bool Form::relayEvent(QEvent* e, bool fromClient) {
             auto* ke = static_cast<QKeyEvent*>(e);
             int code = keyCodeOf(ke->key());
             const int shift = shiftOf(ke->modifiers());
+            const bool typed = typesCharacter(ke->text());
             if (e->type() == QEvent::KeyRelease) {
                 forms_.dispatch(this, [&] { Form_KeyUp(code, shift); });
-                return code == 0;
+                return code == 0 && !typed;
             }
             forms_.dispatch(this, [&] { Form_KeyDown(code, shift); });
-            if (code == 0) return true;
+            if (code == 0 && !typed) return true;
             if (!ke->text().isEmpty()) {
                 int ascii = ke->text().at(0).unicode();
                 forms_.dispatch(this, [&] { Form_KeyPress(ascii); });
