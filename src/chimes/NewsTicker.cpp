@@ -79,11 +79,47 @@ void NewsTicker::tickerOnlineDecision() {
 
 void NewsTicker::LoadFeed() {
     picTicker.Cls();
-    std::vector<std::string> titles;
-    // The fetch holds the program until the feed has come, failed or timed out.
-    if (platform::Feeds* feeds = tickerForm_.services().feeds)
-        titles = feeds->fetch(txtURL.Text()).titles;
-    const std::string text = tickerText(txtFeed.Text(), titles, tickerSpeed);
+    // A fetch already out builds the strip when it ends.
+    if (fetching_) return;
+    platform::Feeds* feeds = tickerForm_.services().feeds;
+    platform::EventLoop* loop = tickerForm_.services().loop;
+    if (!feeds || !loop || loop->monotonicMs() < noFetchBeforeMs_) {
+        buildStrip();
+        return;
+    }
+    // The fetch runs in the background: the clock, its sync and every other window go on
+    // while a slow server makes the ticker wait.
+    fetching_ = true;
+    const int fetch = ++fetchCount_;
+    feeds->fetchInBackground(txtURL.Text(), [this, fetch, alive = std::weak_ptr<int>(alive_)](
+                                                platform::FeedFetch result) {
+        if (!alive.expired()) feedArrived(fetch, std::move(result));
+    });
+    if (!feedLimit_) feedLimit_ = loop->createTimer([this] { feedLimitReached(); });
+    feedLimit_->start(kFeedLimitMs);
+}
+
+void NewsTicker::feedArrived(int fetch, platform::FeedFetch result) {
+    // An answer after the limit is too late: that pass already runs with the last titles.
+    if (!fetching_ || fetch != fetchCount_) return;
+    fetching_ = false;
+    feedLimit_->stop();
+    if (!result.why.empty())
+        noFetchBeforeMs_ = tickerForm_.services().loop->monotonicMs() + kFeedRetryMs;
+    lastTitles_ = std::move(result.titles);
+    buildStrip();
+}
+
+void NewsTicker::feedLimitReached() {
+    feedLimit_->stop();
+    if (!fetching_) return;
+    fetching_ = false;
+    noFetchBeforeMs_ = tickerForm_.services().loop->monotonicMs() + kFeedRetryMs;
+    buildStrip();
+}
+
+void NewsTicker::buildStrip() {
+    const std::string text = tickerText(txtFeed.Text(), lastTitles_, tickerSpeed);
     tickerTextShown = text;
     const int heightPx = twipsToPx(picMessage.Height());
     const int iconTop = tickerIconTop(heightPx);
@@ -99,6 +135,8 @@ void NewsTicker::LoadFeed() {
 }
 
 void NewsTicker::timMessage_Timer() {
+    // The text has left the strip and the next is on its way: nothing to scroll yet.
+    if (fetching_) return;
     const int widthPx = twipsToPx(picMessage.Width());
     const int heightPx = twipsToPx(picMessage.Height());
     BitBlt(picTicker, tickerX, 0, widthPx, heightPx, picMessage, 0, 0);

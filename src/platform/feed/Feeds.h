@@ -1,20 +1,21 @@
 #pragma once
-// The news feed service: fetches a feed by its address and reads its item titles
-// (FeedReader.h). The fetch is synchronous, as the ticker's design has it: the calling thread
-// (the user-interface thread) waits for it, so no window or timer runs meanwhile; the timers
-// that fell due tick once afterwards. The wait is bounded: a server that never answers, or
-// answers for ever, costs at most the time-out, and a body larger than the size limit is cut
-// off and counts as no document.
+// The news feed service: fetches a feed by its address in the background and reads its item
+// titles (FeedReader.h). The caller (the user-interface thread) never waits for the network:
+// it is told the result on its own event loop when the fetch has ended. A fetch is bounded:
+// a server that never answers, or answers for ever, ends in a failure after the time-out, and
+// a body larger than the size limit is cut off and counts as no document.
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/feed/FeedReader.h"
+#include "platform/loop/EventLoop.h"
 
 namespace tolvane::platform {
-
-class EventLoop;
 
 struct FeedFetch {
     // The titles, in order; empty when the document could not be had or has no items.
@@ -26,40 +27,50 @@ struct FeedFetch {
 
 class Feeds {
   public:
+    using Done = std::function<void(FeedFetch)>;
     virtual ~Feeds() = default;
-    virtual FeedFetch fetch(const std::string& address) = 0;
+    // Starts fetching address and returns at once. done runs later on the caller's event
+    // loop, never within this call, with the titles or why there are none. A fetch still
+    // running when the service is destroyed ends without calling done.
+    virtual void fetchInBackground(const std::string& address, Done done) = 0;
 };
 
-// The real one: QNetworkAccessManager in a thread of its own, waited for by the caller,
+// The real one: QNetworkAccessManager on the caller's thread (asynchronous by itself),
 // redirects followed as far as they stay as safe, and QXmlStreamReader on what came.
 class QtFeeds : public Feeds {
   public:
     static constexpr int kTimeoutMs = 10'000;
     static constexpr std::int64_t kMaxBytes = 4 * 1024 * 1024;
 
-    explicit QtFeeds(int timeoutMs = kTimeoutMs, std::int64_t maxBytes = kMaxBytes)
-        : timeoutMs_(timeoutMs), maxBytes_(maxBytes) {}
-    FeedFetch fetch(const std::string& address) override;
+    explicit QtFeeds(int timeoutMs = kTimeoutMs, std::int64_t maxBytes = kMaxBytes);
+    ~QtFeeds() override;
+    void fetchInBackground(const std::string& address, Done done) override;
 
   private:
+    struct Impl;
     int timeoutMs_;
     std::int64_t maxBytes_;
+    std::unique_ptr<Impl> impl_;
 };
 
 // The test double: answers from a table of documents by address (an address not in it is not
-// reachable), records each address asked for, and can hold the loop for a while per fetch as a
-// slow server would.
+// reachable) after holdMs of the loop's time, as a slow server would, or never for an address
+// in `silent`; records each address asked for.
 class ScriptedFeeds : public Feeds {
   public:
-    explicit ScriptedFeeds(EventLoop* loop = nullptr) : loop_(loop) {}
-    FeedFetch fetch(const std::string& address) override;
+    explicit ScriptedFeeds(EventLoop* loop) : loop_(loop) {}
+    void fetchInBackground(const std::string& address, Done done) override;
 
     std::map<std::string, std::string> documents;
+    std::set<std::string> silent;
     std::vector<std::string> fetched;
-    std::int64_t holdMs = 0;  // virtual time each fetch takes (needs the loop)
+    std::int64_t holdMs = 0;  // loop time each fetch takes before it answers
 
   private:
+    FeedFetch answer(const std::string& address) const;
+
     EventLoop* loop_;
+    std::vector<std::unique_ptr<TimerBackend>> pending_;
 };
 
 }  // namespace tolvane::platform
