@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-#include <utility>
 
 namespace tolvane::platform {
 
@@ -99,40 +98,6 @@ void QtFeeds::fetchInBackground(const std::string& address, Done done) {
             done(std::move(out));
         });
     deadline->start(timeoutMs_);
-}
-
-void ScriptedFeeds::fetchInBackground(const std::string& address, Done done) {
-    fetched.push_back(address);
-    if (silent.count(address)) return;
-    struct Answer {
-        FeedFetch fetch;
-        Done done;
-        TimerBackend* timer = nullptr;
-    };
-    auto a = std::make_shared<Answer>(Answer{answer(address), std::move(done)});
-    if (holdMs <= 0) {
-        loop_->post([a] { a->done(std::move(a->fetch)); });
-        return;
-    }
-    // A one-shot timer of the loop answers; it stays with the double (it cannot go while it
-    // ticks), stopped.
-    auto timer = loop_->createTimer([a] {
-        a->timer->stop();
-        if (a->done) std::exchange(a->done, nullptr)(std::move(a->fetch));
-    });
-    a->timer = timer.get();
-    timer->start(static_cast<int>(holdMs));
-    pending_.push_back(std::move(timer));
-}
-
-FeedFetch ScriptedFeeds::answer(const std::string& address) const {
-    auto it = documents.find(address);
-    if (it == documents.end()) {
-        FeedFetch out;
-        out.why = "not reachable";
-        return out;
-    }
-    return titlesOf(it->second);
 }
 
 }  // namespace tolvane::platform
