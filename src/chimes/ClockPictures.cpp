@@ -11,4 +11,10 @@ ui::StdPicture clockPicture(const std::string& name) {
     return ui::StdPicture(std::move(image));
 }
 
+ui::StdPicture radioPicture(const std::string& name) {
+    QImage image(QStringLiteral(":/radio/") + QString::fromStdString(name));
+    if (image.isNull()) return {};
+    return ui::StdPicture(std::move(image));
+}
+
 }  // namespace tolvane::chimes

@@ -11,4 +11,8 @@ namespace tolvane::chimes {
 // "icon_move", "icon_swap", "icon_help", "icon_exit". Empty when there is no such picture.
 ui::StdPicture clockPicture(const std::string& name);
 
+// A picture of the clock tower's media panel and ticker by its file name: "cabinet.png",
+// "station.png", "caption.png", "feedicon.png". Empty when there is no such picture.
+ui::StdPicture radioPicture(const std::string& name);
+
 }  // namespace tolvane::chimes

@@ -30,7 +30,9 @@ Tolvane::Tolvane(FormContext& ctx) : TolvaneMedia(ctx, "Tolvane"), engine_(contr
 
     auto c = controls();
     chimes::ClockButtons b{Command1, Command5, Command6, Shape1, Label20};
-    chimes::designClock(c, b, "face_day", 40, 60, 150, 740);
+    // The face sits in the moulded surround of the tower's clock storey, below the upper
+    // storey where the radio, ticker and lotto controls are; the digit row is never shown.
+    chimes::designClock(c, b, "face_day", 154, 244, 150, 740);
 
     // The chime indicators and the time of day on the radio cabinet.
     Label16.setCaption("Bell Chimes On");
@@ -46,19 +48,19 @@ Tolvane::Tolvane(FormContext& ctx) : TolvaneMedia(ctx, "Tolvane"), engine_(contr
     Label17.Move(px(240), px(470), px(140), px(20));
     Label27.Move(px(70), px(30), px(200), px(22));
 
-    // Sound and exit, under the face.
-    Label15.Move(px(40), px(600), px(300), px(22));
-    Command6.Move(px(40), px(630), px(190), px(30));
-    Command5.Move(px(240), px(630), px(190), px(30));
+    // Sound, exit and the GPS texts in the sky beside the tower.
+    Label15.Move(px(822), px(470), px(176), px(22));
+    Command6.Move(px(822), px(496), px(172), px(30));
+    Command5.Move(px(822), px(532), px(172), px(30));
     Command14.setCaption("Exit");
-    Command14.Move(px(440), px(630), px(110), px(30));
+    Command14.Move(px(822), px(568), px(172), px(30));
     SoundsOn.Move(0, 0, px(10), px(10));
     SoundsOff.Move(0, 0, px(10), px(10));
     Label18.setCaption("");
     Label19.setCaption("GMT ");
-    Label18.Move(px(640), px(620), px(340), px(20));
-    Label19.Move(px(640), px(645), px(340), px(20));
-    Label12.Move(px(640), px(670), px(340), px(20));
+    Label18.Move(px(822), px(616), px(176), px(20));
+    Label19.Move(px(822), px(640), px(176), px(20));
+    Label12.Move(px(822), px(664), px(176), px(20));
 
     Timer1.onTimer([this] { engine_.Timer1_Timer(); });
     Timer9.onTimer([this] { engine_.Timer9_Timer(); });

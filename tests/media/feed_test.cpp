@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,22 @@ namespace {
 std::string rss(const std::string& items) {
     return "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>World</title>" + items +
            "</channel></rss>";
+}
+
+// Starts a fetch and runs Qt's loop until it has answered (a generous minute at most); the
+// answer must not come within the call that starts it.
+FeedFetch fetchAndWait(Feeds& feeds, const std::string& address) {
+    std::optional<FeedFetch> got;
+    QEventLoop wait;
+    feeds.fetchInBackground(address, [&](FeedFetch f) {
+        got = std::move(f);
+        wait.quit();
+    });
+    EXPECT_FALSE(got.has_value()) << "answered within the call: " << address;
+    QTimer::singleShot(60'000, &wait, &QEventLoop::quit);
+    if (!got) wait.exec();
+    if (!got) ADD_FAILURE() << "no answer within a minute: " << address;
+    return got.value_or(FeedFetch{{}, "no answer"});
 }
 
 }  // namespace
@@ -123,7 +142,7 @@ TEST_F(QtFeedsTest, FetchesAndReadsAFeed) {
                                         rss("<item><title>A</title></item><item><title>B</title>"
                                             "</item>")));
     QtFeeds feeds;
-    const FeedFetch f = feeds.fetch(http.url("/feed.xml"));
+    const FeedFetch f = fetchAndWait(feeds, http.url("/feed.xml"));
     EXPECT_EQ(f.titles, (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(f.why, "");
     // A redirect to the feed is followed.
@@ -132,7 +151,7 @@ TEST_F(QtFeedsTest, FetchesAndReadsAFeed) {
         r.headers.push_back({"Location", http.url("/feed.xml")});
         return r;
     }());
-    EXPECT_EQ(feeds.fetch(http.url("/old")).titles, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(fetchAndWait(feeds, http.url("/old")).titles, (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(QtFeedsTest, FailuresGiveNoTitlesAndSayWhy) {
@@ -152,12 +171,13 @@ TEST_F(QtFeedsTest, FailuresGiveNoTitlesAndSayWhy) {
         {"http://127.0.0.1:1/closed.xml", {}, ""},
     };
     for (const Case& c : cases) {
-        const FeedFetch f = feeds.fetch(c.address);
+        const FeedFetch f = fetchAndWait(feeds, c.address);
         EXPECT_EQ(f.titles, c.titles) << c.address;
         EXPECT_EQ(f.why.rfind(c.whyStarts, 0), 0u) << c.address << ": " << f.why;
     }
-    EXPECT_NE(feeds.fetch(http.url("/missing.xml")).why.find("Not Found"), std::string::npos);
-    EXPECT_NE(feeds.fetch("http://127.0.0.1:1/closed.xml").why, "");
+    EXPECT_NE(fetchAndWait(feeds, http.url("/missing.xml")).why.find("Not Found"),
+              std::string::npos);
+    EXPECT_NE(fetchAndWait(feeds, "http://127.0.0.1:1/closed.xml").why, "");
 }
 
 TEST_F(QtFeedsTest, AServerThatNeverAnswersCostsOnlyTheTimeOut) {
@@ -165,7 +185,7 @@ TEST_F(QtFeedsTest, AServerThatNeverAnswersCostsOnlyTheTimeOut) {
     QtFeeds feeds(400);
     QElapsedTimer clock;
     clock.start();
-    const FeedFetch f = feeds.fetch(http.url("/silent"));
+    const FeedFetch f = fetchAndWait(feeds, http.url("/silent"));
     const qint64 took = clock.elapsed();
     EXPECT_TRUE(f.titles.empty());
     EXPECT_EQ(f.why, "no answer within 400 ms");
@@ -179,19 +199,53 @@ TEST_F(QtFeedsTest, AHugeFeedIsCutOffAtTheSizeLimit) {
                                                       "<item><title>Again</title></item>",
                                                       "<?xml version=\"1.0\"?><rss><channel>"));
     QtFeeds feeds(QtFeeds::kTimeoutMs, 1 << 20);
-    const FeedFetch f = feeds.fetch(http.url("/huge"));
+    const FeedFetch f = fetchAndWait(feeds, http.url("/huge"));
     EXPECT_TRUE(f.titles.empty());
     EXPECT_EQ(f.why, "larger than 1048576 bytes");
 }
 
-TEST(ScriptedFeeds, AnswersFromItsTableAndHoldsTheLoop) {
+// The caller goes on at once while a server keeps it waiting; a service that goes with a
+// fetch still out calls nobody.
+TEST_F(QtFeedsTest, TheCallerNeverWaitsAndAFetchOutlivedByNothingCallsNobody) {
+    http.route("/silent", HttpServer::Response::hang());
+    bool called = false;
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QtFeeds feeds;
+        feeds.fetchInBackground(http.url("/silent"), [&](FeedFetch) { called = true; });
+        EXPECT_LT(clock.elapsed(), 1000);
+        QEventLoop wait;
+        QTimer::singleShot(300, &wait, &QEventLoop::quit);
+        wait.exec();
+        EXPECT_FALSE(called);
+    }
+    QEventLoop wait;
+    QTimer::singleShot(100, &wait, &QEventLoop::quit);
+    wait.exec();
+    EXPECT_FALSE(called);
+    EXPECT_EQ(http.hits("/silent"), 1);
+}
+
+TEST(ScriptedFeeds, AnswersFromItsTableOnTheLoopAfterItsHoldOrNever) {
     VirtualLoop loop;
     ScriptedFeeds feeds(&loop);
     feeds.documents["http://127.0.0.1/f"] = rss("<item><title>A</title></item>");
+    feeds.silent.insert("http://127.0.0.1/silent");
     feeds.holdMs = 1500;
-    EXPECT_EQ(feeds.fetch("http://127.0.0.1/f").titles, (std::vector<std::string>{"A"}));
-    EXPECT_EQ(loop.monotonicMs(), 1500);
-    EXPECT_EQ(feeds.fetch("http://127.0.0.1/none").why, "not reachable");
+    std::vector<FeedFetch> got;
+    for (const char* a : {"http://127.0.0.1/f", "http://127.0.0.1/none", "http://127.0.0.1/silent"})
+        feeds.fetchInBackground(a, [&](FeedFetch f) { got.push_back(std::move(f)); });
+    EXPECT_TRUE(got.empty());
+    loop.advance(1499);
+    EXPECT_TRUE(got.empty());
+    loop.advance(1);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].titles, (std::vector<std::string>{"A"}));
+    EXPECT_EQ(got[1].why, "not reachable");
+    loop.advance(600'000);
+    EXPECT_EQ(got.size(), 2u);
     EXPECT_EQ(feeds.fetched,
-              (std::vector<std::string>{"http://127.0.0.1/f", "http://127.0.0.1/none"}));
+              (std::vector<std::string>{"http://127.0.0.1/f", "http://127.0.0.1/none",
+                                        "http://127.0.0.1/silent"}));
 }

@@ -1,10 +1,16 @@
-// The radio on real players: the clock tower panel's station buttons pointed at loopback
-// streams of generated MP3 tones, played by Qt Multimedia into a private PulseAudio null sink
-// whose monitor is recorded.
+// The radio and the media player on real players: the clock tower panel's station buttons
+// pointed at loopback streams of generated MP3 tones, and the program's own beep and alarm
+// tune, played by Qt Multimedia into a private PulseAudio null sink whose monitor is recorded.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +31,10 @@ namespace {
 
 class RadioWindow : public chimes::TolvaneMedia {
   public:
-    explicit RadioWindow(ui::FormContext& ctx) : TolvaneMedia(ctx, "Tolvane") {}
+    // At the clock tower's size, so that every button lies inside the window.
+    explicit RadioWindow(ui::FormContext& ctx) : TolvaneMedia(ctx, "Tolvane") {
+        Move(0, 0, 15015, 12450);
+    }
 };
 
 // Zero crossings per second of the left channel over the last `seconds` recorded: twice the
@@ -41,6 +50,102 @@ double crossingsPerSecond(const std::vector<std::int16_t>& s, double seconds) {
         if (std::abs(b) > 1000) ++loud;
     }
     return loud > static_cast<int>(want / 4) ? crossings / seconds : 0;
+}
+
+// Seconds from the first to the last audible sample (magnitude 1000 or more) of the
+// recording from sample frame `from` on; 0 when none is audible.
+double audibleSpanFrom(const std::vector<std::int16_t>& s, std::size_t from) {
+    const std::size_t frames = s.size() / 2;
+    std::size_t first = frames, last = 0;
+    for (std::size_t f = from; f < frames; ++f) {
+        if (std::abs(s[2 * f]) < 1000) continue;
+        first = std::min(first, f);
+        last = f;
+    }
+    return first < frames ? double(last - first) / PulseServer::kRecordRate : 0;
+}
+
+// Whether the recording's last `seconds` are silent.
+bool silentAtEnd(const std::vector<std::int16_t>& s, double seconds) {
+    const std::size_t frames = s.size() / 2;
+    const auto want = static_cast<std::size_t>(seconds * PulseServer::kRecordRate);
+    if (frames < want) return false;
+    for (std::size_t f = frames - want; f < frames; ++f)
+        if (std::abs(s[2 * f]) >= 1000) return false;
+    return true;
+}
+
+std::string fileBytes(const char* path) {
+    QFile f(QString::fromUtf8(path));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll().toStdString();
+}
+
+// A private sound server recorded from the start, the process's players pointed at it, and
+// a loopback server with two endless radio streams of the test tones.
+struct SinkBed {
+    SinkBed() {
+        if (!pulse.start() || !http.start()) return;
+        // Before any player exists in this process: every player here uses the test's server.
+        setenv("PULSE_SERVER", pulse.serverString().c_str(), 1);
+        if (!pulse.startRecording()) return;
+        // A sound server and recorder just started lose the first second or two of what is
+        // played on a loaded machine; the tests measure the players on a settled server.
+        bed.services.media = &media;
+        if (!recordMore(2.5)) return;
+        http.route("/low", HttpServer::Response::endless(
+                               "audio/mpeg", fileBytes(TOLVANE_TEST_MEDIA_DIR "/tone440.mp3")));
+        http.route("/high", HttpServer::Response::endless(
+                                "audio/mpeg", fileBytes(TOLVANE_TEST_MEDIA_DIR "/tone880.mp3")));
+        saved = chimes::mediaAddresses();
+        chimes::mediaAddresses().lbc = http.url("/low");
+        chimes::mediaAddresses().heart = http.url("/high");
+        ready = true;
+    }
+    ~SinkBed() {
+        pulse.stopRecording();
+        if (ready) chimes::mediaAddresses() = saved;
+        unsetenv("PULSE_SERVER");
+    }
+    // Whether the 440 Hz (low) or 880 Hz (high) tone is heard now.
+    bool hears(bool high) {
+        const double c = crossingsPerSecond(pulse.recordedSamples(), 0.25);
+        return high ? c > 1680 && c < 1840 : c > 800 && c < 960;
+    }
+    std::size_t recordedFrames() { return pulse.recordedSamples().size() / 2; }
+    // Waits until `seconds` more have been recorded.
+    bool recordMore(double seconds) {
+        const std::size_t until =
+            recordedFrames() + static_cast<std::size_t>(seconds * PulseServer::kRecordRate);
+        return tolvane::testing::pumpUntil(
+            bed.loop, [&] { return recordedFrames() >= until; }, 15000);
+    }
+
+    bool ready = false;
+    PulseServer pulse;
+    HttpServer http;
+    chimes::MediaAddresses saved;
+    test::FormTestBed bed;
+    platform::QtMedia media{platform::kLibVlcName, {"--aout=adummy", "--vout=vdummy"}};
+};
+
+// A double click as the window system delivers it: press, release, then a press reported as
+// a double click, and its release (two clicks for a push button).
+void doubleClick(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton);
+    QTest::mouseDClick(w, Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton);
+}
+
+QPushButton* screenButton(ui::MediaPlayerControl& player, const QString& text) {
+    for (QPushButton* b : player.widget()->findChildren<QPushButton*>())
+        if (b->text().contains(text)) return b;
+    return nullptr;
+}
+
+QString screenStatus(ui::MediaPlayerControl& player) {
+    const auto labels = player.widget()->findChildren<QLabel*>();
+    return labels.isEmpty() ? QString() : labels.front()->text();
 }
 
 }  // namespace
@@ -89,4 +194,101 @@ TEST(RadioOnNullSink, StationsPlaySwitchAndTurnOff) {
     pulse.stopRecording();
     chimes::mediaAddresses() = saved;
     unsetenv("PULSE_SERVER");
+}
+
+// A sound played again and again through one player sounds whole every time: the same
+// address set again on a player that has finished plays it from its start to its end.
+TEST(MediaOnNullSink, EveryPlayOfTheBeepAndTheAlarmTuneSoundsWhole) {
+    SinkBed b;
+    ASSERT_TRUE(b.ready) << b.pulse.why();
+    auto player = b.media.createPlayer();
+    struct Case {
+        const char* file;
+        int times;
+        double seconds;  // audible length of the whole sound
+    } cases[] = {
+        {TOLVANE_BINARY_DIR "/beep.mp3", 10, 0.30},
+        {TOLVANE_BINARY_DIR "/1.mp3", 2, 4.60},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.times; ++i) {
+            const std::size_t from = b.recordedFrames();
+            player->setUrl(c.file);
+            player->play();
+            // Whole, and over: the sound's length heard, then a quiet spell after it.
+            const bool whole = tolvane::testing::pumpUntil(
+                b.bed.loop,
+                [&] {
+                    const auto s = b.pulse.recordedSamples();
+                    return audibleSpanFrom(s, from) >= c.seconds && silentAtEnd(s, 0.3);
+                },
+                15000);
+            EXPECT_TRUE(whole) << c.file << " play " << i + 1 << ": heard "
+                               << audibleSpanFrom(b.pulse.recordedSamples(), from) << " s";
+        }
+    }
+}
+
+// The player's own Play button after "Turn Off Radio" plays the last station again.
+TEST(RadioOnNullSink, ThePlayersPlayButtonAfterTurnOffPlaysTheLastStationAgain) {
+    SinkBed b;
+    ASSERT_TRUE(b.ready) << b.pulse.why();
+    auto& w = b.bed.forms.show<RadioWindow>();
+    w.Command16.Click();  // LBC London: the 440 Hz stream
+    ASSERT_TRUE(tolvane::testing::pumpUntil(
+        b.bed.loop, [&] { return b.hears(false); }, 15000));
+    w.Command11.Click();  // Turn Off Radio
+    ASSERT_TRUE(tolvane::testing::pumpUntil(
+        b.bed.loop, [&] { return silentAtEnd(b.pulse.recordedSamples(), 0.3); }, 10000));
+    w.Command7.Click();  // Media Player Visible On, to reach the player's own buttons
+    QPushButton* play = screenButton(w.WindowsMediaPlayer1, QStringLiteral("Play"));
+    ASSERT_NE(play, nullptr);
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_TRUE(tolvane::testing::pumpUntil(
+        b.bed.loop, [&] { return b.hears(false); }, 15000))
+        << screenStatus(w.WindowsMediaPlayer1).toStdString();
+    EXPECT_FALSE(screenStatus(w.WindowsMediaPlayer1).startsWith(QStringLiteral("Cannot play")));
+}
+
+// Showing the player's screen for the first time, and hiding it, while a station plays
+// leaves the station playing.
+TEST(RadioOnNullSink, ShowingAndHidingThePlayerScreenNeverInterruptsTheStation) {
+    SinkBed b;
+    ASSERT_TRUE(b.ready) << b.pulse.why();
+    auto& w = b.bed.forms.show<RadioWindow>();
+    w.Command16.Click();
+    ASSERT_TRUE(tolvane::testing::pumpUntil(
+        b.bed.loop, [&] { return b.hears(false); }, 15000));
+    for (ui::CommandButton* press : {&w.Command7, &w.Command8, &w.Command7}) {
+        const std::size_t from = b.recordedFrames();
+        const bool show = press == &w.Command7;
+        QTest::mouseClick(press->widget(), Qt::LeftButton);
+        ASSERT_EQ(w.WindowsMediaPlayer1.Visible(), show) << press->Caption();
+        ASSERT_TRUE(b.recordMore(1.5));
+        EXPECT_TRUE(b.hears(false)) << press->Caption();
+        EXPECT_FALSE(silentAtEnd(b.pulse.recordedSamples(), 0.2)) << press->Caption();
+        EXPECT_GE(audibleSpanFrom(b.pulse.recordedSamples(), from), 1.4) << press->Caption();
+        EXPECT_TRUE(w.WindowsMediaPlayer1.isPlaying());
+        EXPECT_FALSE(screenStatus(w.WindowsMediaPlayer1).startsWith(QStringLiteral("Cannot play")));
+    }
+}
+
+// A double click on a station, as a user gives it, ends with that station heard, every time.
+TEST(RadioOnNullSink, ADoubleClickOnAStationEndsWithThatStationHeard) {
+    SinkBed b;
+    ASSERT_TRUE(b.ready) << b.pulse.why();
+    auto& w = b.bed.forms.show<RadioWindow>();
+    w.Command34.Click();  // Classic Radio: the panel with the station buttons
+    for (int i = 0; i < 10; ++i) {
+        const bool high = i % 2 == 1;
+        ui::CommandButton& station = high ? w.Command17 : w.Command16;
+        doubleClick(station.widget());
+        ASSERT_EQ(w.WindowsMediaPlayer1.URL(), b.http.url(high ? "/high" : "/low"));
+        EXPECT_TRUE(tolvane::testing::pumpUntil(
+            b.bed.loop, [&] { return b.hears(high); }, 15000))
+            << "double click " << i + 1 << " on " << station.Caption();
+        // Still heard a moment later: not a start that then falls silent.
+        ASSERT_TRUE(b.recordMore(0.5));
+        EXPECT_TRUE(b.hears(high)) << "double click " << i + 1;
+    }
 }

@@ -62,7 +62,12 @@ struct Bed {
         feeds.documents[kFeed] = rss("<item><title>A</title></item><item><title>B</title></item>");
     }
     ~Bed() { chimes::mediaAddresses() = saved; }
-    MediaWindow& open() { return bed.forms.show<MediaWindow>(); }
+    // Opens the window and lets the feed's answer in (it comes on the loop, after the load).
+    MediaWindow& open() {
+        auto& w = bed.forms.show<MediaWindow>();
+        bed.advance(0);
+        return w;
+    }
 
     chimes::MediaAddresses saved;
     test::FormTestBed bed;
@@ -166,19 +171,79 @@ TEST(TolvaneMedia, FeedFailuresLeaveTheTitleAndBlanks) {
     }
 }
 
-TEST(TolvaneMedia, AFetchHoldsEveryTimerOfTheProgram) {
+TEST(TolvaneMedia, ASlowFeedHoldsNothingAndTheStripComesWithIt) {
     Bed b;
     b.feeds.holdMs = 3000;
-    auto& w = b.open();
-    EXPECT_EQ(b.bed.loop.monotonicMs(), 3000);  // the load step waited for the feed
+    auto& w = b.bed.forms.show<MediaWindow>();
+    EXPECT_EQ(b.bed.loop.monotonicMs(), 0);  // the load step did not wait for the feed
+    EXPECT_EQ(b.feeds.fetched.size(), 1u);
+    EXPECT_FALSE(w.timMessage.Enabled());
     int ticks = 0;
     ui::Timer other{w, "other", 1000};
     other.onTimer([&] { ++ticks; });
-    // A pass of the text ends in a fetch that holds the loop: the other timer's ticks in
-    // those 3 s are lost, one comes late.
-    b.bed.advance(60'000);
-    EXPECT_LT(ticks, 60);
+    b.bed.advance(2999);
+    EXPECT_EQ(w.tickerTextShown, "");
+    b.bed.advance(1);
+    EXPECT_EQ(w.tickerTextShown, "World: ...  A  ...  B      ");
+    EXPECT_EQ(w.tickerX, 1001);
+    EXPECT_TRUE(w.timMessage.Enabled());
+    // Every pass ends in a fetch of 3 s; no tick of any timer is lost to it.
+    b.bed.advance(57'000);
+    EXPECT_EQ(ticks, 60);
     EXPECT_GT(b.feeds.fetched.size(), 1u);
+}
+
+// A fetch that fails, or does not answer within 10 s, lets the next pass start with what the
+// failure leaves (the title alone) or with the last text; the feed then rests for 5 minutes.
+TEST(TolvaneMedia, AFailedFetchGivesTheLastTextAndRestsFiveMinutes) {
+    struct Case {
+        const char* what;
+        bool silent;          // never answers; otherwise not reachable
+        std::int64_t waitMs;  // from the pass's end until the next pass starts
+        std::string text;
+    } cases[] = {
+        {"a server that never answers", true, 10'000, "World: ...  A  ...  B      "},
+        {"a server that cannot be reached", false, 0, "World:     "},
+    };
+    for (const Case& c : cases) {
+        Bed b;
+        auto& w = b.open();
+        ASSERT_EQ(w.tickerTextShown, "World: ...  A  ...  B      ") << c.what;
+        if (c.silent)
+            b.feeds.silent.insert(kFeed);
+        else
+            b.feeds.documents.clear();
+        ASSERT_TRUE(
+            b.bed.loop.advanceUntil([&] { return b.feeds.fetched.size() == 2; }, 60'000, 200))
+            << c.what;
+        const std::int64_t passEnd = b.bed.loop.monotonicMs();
+        if (c.waitMs > 0) {
+            // The strip stands empty while the fetch is out: nothing scrolls.
+            const int x = w.tickerX;
+            b.bed.advance(c.waitMs - 1);
+            EXPECT_EQ(w.tickerX, x) << c.what;
+        }
+        ASSERT_TRUE(b.bed.loop.advanceUntil([&] { return w.tickerX == 1001; }, 20'000, 1))
+            << c.what;
+        EXPECT_EQ(b.bed.loop.monotonicMs() - passEnd, c.waitMs) << c.what;
+        EXPECT_EQ(w.tickerTextShown, c.text) << c.what;
+        b.bed.advance(200);
+        EXPECT_EQ(w.tickerX, 991) << c.what;  // scrolling again
+        // Passes go on with that text, and for 5 minutes nothing is fetched.
+        b.feeds.silent.clear();
+        b.feeds.documents[kFeed] = rss("<item><title>C</title></item>");
+        const std::int64_t failedAt = passEnd + c.waitMs;
+        b.bed.advance(failedAt + 5 * 60'000 - 1 - b.bed.loop.monotonicMs());
+        EXPECT_EQ(b.feeds.fetched.size(), 2u) << c.what;
+        EXPECT_EQ(w.tickerTextShown, c.text) << c.what;
+        // The first pass to end after that fetches again, and shows the new text.
+        ASSERT_TRUE(
+            b.bed.loop.advanceUntil([&] { return b.feeds.fetched.size() == 3; }, 60'000, 200))
+            << c.what;
+        b.bed.advance(0);
+        EXPECT_EQ(w.tickerTextShown, "World: ...  C      ") << c.what;
+        EXPECT_FALSE(b.bed.forms.failed()) << b.bed.forms.fatalError();
+    }
 }
 
 TEST(TolvaneMedia, OfflineShowsTheMessageAndDisablesLabelsAndTextBoxes) {

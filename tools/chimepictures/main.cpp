@@ -270,56 +270,162 @@ void countdownPanel() {
     save(img, "countdown.bmp");
 }
 
-// The stone tower around the face of the Clock Tower window.
+// The Clock Tower window's background: the stone face of the tower, from the left edge to
+// x 812, under a night sky with a town on the right. The upper storey (y 0 to 218) is plain
+// ashlar, where the window's radio, ticker and lotto controls sit; a string course divides it
+// from the clock storey, whose moulded surround frames the face at (154, 244), 505 x 517; a
+// plinth closes it at the foot. The window's sound and GPS texts stand in the sky strip.
 void towerBackground() {
-    QImage img(1001, 830, QImage::Format_RGB32);
+    constexpr int W = 1001, H = 830, towerRight = 812;
+    constexpr int faceLeft = 154, faceTop = 244, faceW = 505, faceH = 517;
+    constexpr int courseTop = 218, plinthTop = 792;
+    QImage img(W, H, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, 830);
-    sky.setColorAt(0, QColor(18, 24, 58));
-    sky.setColorAt(0.6, QColor(90, 60, 90));
-    sky.setColorAt(1, QColor(200, 120, 70));
+
+    // The sky, deep blue above a faint glow of the town.
+    QLinearGradient sky(0, 0, 0, H);
+    sky.setColorAt(0, QColor(10, 14, 40));
+    sky.setColorAt(0.7, QColor(34, 30, 66));
+    sky.setColorAt(1, QColor(92, 58, 70));
     p.fillRect(img.rect(), sky);
-    // The tower: ashlar blocks with a little grain.
-    const QRectF tower(10, 20, 600, 810);
-    p.fillRect(tower, QColor(150, 130, 100));
     Lcg rng{11};
-    for (int row = 0; row * 34 < 810; ++row) {
-        const double y = 20 + row * 34;
-        for (double x = 10 - (row % 2) * 45; x < 610; x += 90) {
-            const int shade = int(rng.next() * 40);
-            QRectF block(std::max(10.0, x) + 1, y + 1,
-                         std::min(x + 90, 610.0) - std::max(10.0, x) - 2, 32);
-            p.fillRect(block, QColor(140 + shade, 122 + shade, 92 + shade * 3 / 4));
+    for (int i = 0; i < 90; ++i) {
+        const double x = towerRight + 6 + rng.next() * (W - towerRight - 6), y = rng.next() * 560,
+                     r = 0.5 + rng.next() * 1.2;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 250, 225, int(70 + rng.next() * 185)));
+        p.drawEllipse(QPointF(x, y), r, r);
+    }
+    // A crescent moon.
+    {
+        QPainterPath moon;
+        moon.addEllipse(QPointF(930, 96), 26, 26);
+        QPainterPath bite;
+        bite.addEllipse(QPointF(942, 88), 23, 23);
+        QRadialGradient glow(QPointF(930, 96), 70);
+        glow.setColorAt(0, QColor(255, 240, 200, 60));
+        glow.setColorAt(1, QColor(255, 240, 200, 0));
+        p.setBrush(glow);
+        p.drawEllipse(QPointF(930, 96), 70, 70);
+        p.setBrush(QColor(250, 238, 200));
+        p.drawPath(moon.subtracted(bite));
+    }
+    // Rooftops and a spire on the horizon, low enough to leave the texts the sky.
+    {
+        QPainterPath roofs;
+        roofs.moveTo(towerRight, H);
+        double x = towerRight;
+        while (x < W) {
+            const double w = 34 + rng.next() * 36, h = 40 + rng.next() * 60;
+            roofs.lineTo(x, H - h);
+            roofs.lineTo(x + w / 2, H - h - 22);
+            roofs.lineTo(x + w, H - h);
+            x += w;
+        }
+        roofs.lineTo(W, H);
+        roofs.closeSubpath();
+        roofs.moveTo(900, H - 90);
+        roofs.lineTo(910, H - 170);
+        roofs.lineTo(920, H - 90);
+        roofs.closeSubpath();
+        p.setBrush(QColor(16, 14, 24));
+        p.drawPath(roofs);
+        Lcg lights{23};
+        for (int i = 0; i < 14; ++i) {
+            const double lx = towerRight + 10 + lights.next() * (W - towerRight - 20),
+                         ly = H - 8 - lights.next() * 30;
+            p.setBrush(QColor(255, 200, 110, 200));
+            p.drawRect(QRectF(lx, ly, 3, 4));
         }
     }
-    // A gothic arch frame around the dial, and the louvres above.
-    p.setPen(QPen(QColor(70, 58, 44), 10));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QPointF(40 + 252, 60 + 257), 272, 272);
-    p.setPen(QPen(QColor(200, 180, 140), 3));
-    p.drawEllipse(QPointF(40 + 252, 60 + 257), 264, 264);
-    p.setPen(Qt::NoPen);
-    // Stars above the town.
-    for (int i = 0; i < 140; ++i) {
-        const double x = 620 + rng.next() * 380, y = rng.next() * 420, s = 0.5 + rng.next() * 1.3;
-        p.setBrush(QColor(255, 250, 220, int(80 + rng.next() * 175)));
-        p.drawEllipse(QPointF(x, y), s, s);
+
+    // The tower's face: ashlar courses of warm sandstone, each block a little different, lit
+    // from the left.
+    const QRectF tower(0, 0, towerRight, H);
+    p.fillRect(tower, QColor(120, 102, 78));
+    for (int row = 0; row * 34 < H; ++row) {
+        const double y = row * 34;
+        for (double x = -(row % 2) * 48; x < towerRight; x += 96) {
+            const double left = std::max(0.0, x), right = std::min(x + 96, double(towerRight));
+            const int shade = int(rng.next() * 26);
+            const double light = 1.0 - 0.16 * (left / towerRight);
+            QLinearGradient block(0, y, 0, y + 33);
+            block.setColorAt(0, QColor(int((176 + shade) * light), int((154 + shade) * light),
+                                       int((116 + shade * 3 / 4) * light)));
+            block.setColorAt(1, QColor(int((156 + shade) * light), int((134 + shade) * light),
+                                       int((100 + shade * 3 / 4) * light)));
+            p.fillRect(QRectF(left + 1, y + 1, right - left - 2, 32), block);
+        }
     }
-    // Rooftops on the horizon.
-    p.setBrush(QColor(24, 20, 30));
-    QPainterPath roofs;
-    roofs.moveTo(610, 830);
-    double x = 610;
-    while (x < 1001) {
-        const double w = 40 + rng.next() * 50, h = 60 + rng.next() * 90;
-        roofs.lineTo(x, 830 - h);
-        roofs.lineTo(x + w / 2, 830 - h - 30);
-        roofs.lineTo(x + w, 830 - h);
-        x += w;
+    // Pilasters at both edges, standing a little proud of the wall.
+    for (double x : {0.0, double(towerRight - 26)}) {
+        QLinearGradient pil(x, 0, x + 26, 0);
+        pil.setColorAt(0, QColor(196, 176, 136));
+        pil.setColorAt(0.8, QColor(168, 148, 112));
+        pil.setColorAt(1, QColor(96, 80, 60));
+        p.fillRect(QRectF(x, 0, 26, H), pil);
     }
-    roofs.lineTo(1001, 830);
-    p.drawPath(roofs);
+    // A cornice along the top.
+    p.fillRect(QRectF(0, 0, towerRight, 5), QColor(88, 72, 54));
+    // The string course between the upper storey and the clock storey: a moulding with a
+    // lit top and a shadow beneath.
+    {
+        QLinearGradient course(0, courseTop, 0, courseTop + 14);
+        course.setColorAt(0, QColor(214, 196, 156));
+        course.setColorAt(0.45, QColor(176, 156, 118));
+        course.setColorAt(1, QColor(98, 82, 60));
+        p.fillRect(QRectF(0, courseTop, towerRight, 14), course);
+        QLinearGradient shadow(0, courseTop + 14, 0, courseTop + 22);
+        shadow.setColorAt(0, QColor(40, 30, 20, 120));
+        shadow.setColorAt(1, QColor(40, 30, 20, 0));
+        p.fillRect(QRectF(0, courseTop + 14, towerRight, 8), shadow);
+    }
+    // The clock's moulded surround: a bevelled frame of darker stone with a gilt bead, and a
+    // rosette at each corner.
+    {
+        const QRectF outer(faceLeft - 16, faceTop - 16, faceW + 32, faceH + 32);
+        QLinearGradient bevel(outer.topLeft(), outer.bottomRight());
+        bevel.setColorAt(0, QColor(206, 188, 150));
+        bevel.setColorAt(1, QColor(92, 76, 56));
+        p.setPen(Qt::NoPen);
+        p.setBrush(bevel);
+        p.drawRect(outer);
+        p.setBrush(QColor(52, 40, 28));
+        p.drawRect(QRectF(faceLeft - 5, faceTop - 5, faceW + 10, faceH + 10));
+        p.setPen(QPen(QColor(214, 176, 90), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(faceLeft - 9, faceTop - 9, faceW + 18, faceH + 18));
+        p.setPen(QPen(QColor(70, 50, 24), 1));
+        for (const QPointF& at :
+             {outer.topLeft(), outer.topRight(), outer.bottomLeft(), outer.bottomRight()}) {
+            QRadialGradient gilt(at - QPointF(3, 3), 13);
+            gilt.setColorAt(0, QColor(255, 232, 160));
+            gilt.setColorAt(1, QColor(150, 104, 36));
+            p.setBrush(gilt);
+            p.drawEllipse(at, 11, 11);
+            p.setBrush(QColor(120, 84, 30));
+            p.drawEllipse(at, 3.5, 3.5);
+        }
+    }
+    // The plinth at the foot, in larger, darker blocks.
+    {
+        p.setPen(Qt::NoPen);
+        p.fillRect(QRectF(0, plinthTop, towerRight, H - plinthTop), QColor(84, 70, 54));
+        for (double x = 0; x < towerRight; x += 136)
+            p.fillRect(QRectF(x + 1, plinthTop + 7, std::min(136.0, towerRight - x) - 2,
+                              H - plinthTop - 8),
+                       QColor(112, 94, 72));
+        QLinearGradient cap(0, plinthTop, 0, plinthTop + 7);
+        cap.setColorAt(0, QColor(200, 182, 144));
+        cap.setColorAt(1, QColor(120, 100, 76));
+        p.fillRect(QRectF(0, plinthTop, towerRight, 7), cap);
+    }
+    // The tower's right edge in shadow against the sky.
+    QLinearGradient edge(towerRight - 4, 0, towerRight + 6, 0);
+    edge.setColorAt(0, QColor(0, 0, 0, 90));
+    edge.setColorAt(1, QColor(0, 0, 0, 0));
+    p.fillRect(QRectF(towerRight - 4, 0, 10, H), edge);
     p.end();
     save(img, "tolvane_back.bmp");
 }

@@ -1,91 +1,103 @@
 #include "platform/feed/Feeds.h"
 
 #include <QByteArray>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QThread>
+#include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
-#include <memory>
-
-#include "platform/loop/EventLoop.h"
 
 namespace tolvane::platform {
 
 namespace {
 
-struct Download {
-    QByteArray body;
-    std::string why;
+FeedFetch titlesOf(std::string_view body) {
+    FeedFetch out;
+    FeedTitles t = readFeedTitles(body);
+    if (!t.wellFormed) out.why = "not well formed: " + t.error;
+    out.titles = std::move(t.titles);
+    return out;
+}
+
+}  // namespace
+
+// The manager and every reply live on the caller's thread; each reply has its own deadline
+// and size watch. Destroying the manager aborts what is still running, and the connections
+// (made with the manager as context) then call nobody.
+struct QtFeeds::Impl {
+    QNetworkAccessManager manager;
 };
 
-// Runs in the fetch thread: one GET, bounded in time and size.
-Download download(const QUrl& url, int timeoutMs, std::int64_t maxBytes) {
-    Download d;
-    QNetworkAccessManager manager;
+QtFeeds::QtFeeds(int timeoutMs, std::int64_t maxBytes)
+    : timeoutMs_(timeoutMs), maxBytes_(maxBytes), impl_(std::make_unique<Impl>()) {}
+
+QtFeeds::~QtFeeds() {
+    // Without these connections no done is called for the replies that the manager's
+    // destruction aborts.
+    for (QNetworkReply* r : impl_->manager.findChildren<QNetworkReply*>()) {
+        QObject::disconnect(r, nullptr, nullptr, nullptr);
+        r->abort();
+    }
+}
+
+void QtFeeds::fetchInBackground(const std::string& address, Done done) {
+    QNetworkAccessManager* manager = &impl_->manager;
+    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty()) {
+        FeedFetch out;
+        out.why = "not an address: " + address;
+        QTimer::singleShot(0, manager, [done = std::move(done), out] { done(out); });
+        return;
+    }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(10);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("TOLVANEGPSTime"));
-    QEventLoop wait;
-    std::unique_ptr<QNetworkReply> reply(manager.get(request));
-    bool timedOut = false, tooLarge = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&deadline, &QTimer::timeout, [&] {
-        timedOut = true;
+    QNetworkReply* reply = manager->get(request);
+
+    struct State {
+        QByteArray body;
+        bool timedOut = false, tooLarge = false;
+    };
+    auto state = std::make_shared<State>();
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    deadline->setTimerType(Qt::PreciseTimer);
+    QObject::connect(deadline, &QTimer::timeout, reply, [state, reply] {
+        state->timedOut = true;
         reply->abort();
     });
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, [&] {
-        d.body += reply->readAll();
-        if (d.body.size() > maxBytes) {
-            tooLarge = true;
+    const std::int64_t maxBytes = maxBytes_;
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [state, reply, maxBytes] {
+        if (state->timedOut || state->tooLarge) return;
+        state->body += reply->readAll();
+        if (state->body.size() > maxBytes) {
+            state->tooLarge = true;
             reply->abort();
         }
     });
-    QObject::connect(reply.get(), &QNetworkReply::finished, &wait, &QEventLoop::quit);
-    deadline.start(timeoutMs);
-    if (!reply->isFinished()) wait.exec();
-    if (!timedOut && !tooLarge) d.body += reply->readAll();
-    if (timedOut) {
-        d.why = "no answer within " + std::to_string(timeoutMs) + " ms";
-    } else if (tooLarge || d.body.size() > maxBytes) {
-        d.why = "larger than " + std::to_string(maxBytes) + " bytes";
-    } else if (reply->error() != QNetworkReply::NoError) {
-        d.why = reply->errorString().toStdString();
-    }
-    if (!d.why.empty()) d.body.clear();
-    return d;
-}
-
-}  // namespace
-
-FeedFetch QtFeeds::fetch(const std::string& address) {
-    FeedFetch out;
-    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty()) {
-        out.why = "not an address: " + address;
-        return out;
-    }
-    Download d;
-    // The fetch runs in a thread of its own with its own event loop, and this thread waits
-    // for it without running any of its own events: nothing of the program runs meanwhile.
-    std::unique_ptr<QThread> thread(
-        QThread::create([&] { d = download(url, timeoutMs_, maxBytes_); }));
-    thread->start();
-    thread->wait();
-    if (!d.why.empty()) {
-        out.why = d.why;
-        return out;
-    }
-    FeedTitles t = readFeedTitles(std::string_view(d.body.constData(), d.body.size()));
-    if (!t.wellFormed) out.why = "not well formed: " + t.error;
-    out.titles = std::move(t.titles);
-    return out;
+    const int timeoutMs = timeoutMs_;
+    QObject::connect(
+        reply, &QNetworkReply::finished, manager,
+        [state, reply, timeoutMs, maxBytes, done = std::move(done)] {
+            reply->deleteLater();
+            if (!state->timedOut && !state->tooLarge) state->body += reply->readAll();
+            FeedFetch out;
+            if (state->timedOut) {
+                out.why = "no answer within " + std::to_string(timeoutMs) + " ms";
+            } else if (state->tooLarge || state->body.size() > maxBytes) {
+                out.why = "larger than " + std::to_string(maxBytes) + " bytes";
+            } else if (reply->error() != QNetworkReply::NoError) {
+                out.why = reply->errorString().toStdString();
+            }
+            if (out.why.empty())
+                out = titlesOf(std::string_view(state->body.constData(), state->body.size()));
+            done(std::move(out));
+        });
+    deadline->start(timeoutMs_);
 }
 
 }  // namespace tolvane::platform

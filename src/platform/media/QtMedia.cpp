@@ -38,12 +38,26 @@ QtMediaPlayer::~QtMediaPlayer() {
 
 void QtMediaPlayer::setUrl(const std::string& url) {
     url_ = url;
-    player_->setSource(mediaUrlFrom(url));
+    load();
     showState();
 }
 
+void QtMediaPlayer::load() {
+    const QUrl source = mediaUrlFrom(url_);
+    // The same source set again would be taken as no change and leave the player where its
+    // last play ended (at the end of the media, or failed): it gets a fresh start instead.
+    if (player_->source() == source) player_->setSource(QUrl());
+    player_->setSource(source);
+    loaded_ = !source.isEmpty();
+}
+
 void QtMediaPlayer::play() {
-    if (player_->source().isEmpty()) return;
+    if (url_.empty()) return;
+    if (isPlaying()) return;
+    // A player that has played since its source was set (to its end, or stopped, or failed)
+    // plays that source again from its start.
+    if (!loaded_) load();
+    loaded_ = false;
     player_->play();
     showState();
 }

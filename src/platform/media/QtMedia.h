@@ -32,8 +32,11 @@ class QtMediaPlayer : public MediaPlayer {
 
   private:
     void showState();
+    // Sets the player's source from url_ afresh.
+    void load();
 
     std::string url_;
+    bool loaded_ = false;  // the source is set and not yet played
     std::unique_ptr<QMediaPlayer> player_;
     std::unique_ptr<QAudioOutput> audio_;
     QPointer<QWidget> screen_;

@@ -1,13 +1,36 @@
 #include "platform/feed/ScriptedFeeds.h"
 
+#include <utility>
+
 #include "platform/feed/FeedReader.h"
-#include "platform/loop/EventLoop.h"
 
 namespace tolvane::platform {
 
-FeedFetch ScriptedFeeds::fetch(const std::string& address) {
+void ScriptedFeeds::fetchInBackground(const std::string& address, Done done) {
     fetched.push_back(address);
-    if (loop_ && holdMs > 0) loop_->blockFor(holdMs);
+    if (silent.count(address)) return;
+    struct Answer {
+        FeedFetch fetch;
+        Done done;
+        TimerBackend* timer = nullptr;
+    };
+    auto a = std::make_shared<Answer>(Answer{answer(address), std::move(done)});
+    if (holdMs <= 0) {
+        loop_->post([a] { a->done(std::move(a->fetch)); });
+        return;
+    }
+    // A one-shot timer of the loop answers; it stays with the double (it cannot go while it
+    // ticks), stopped.
+    auto timer = loop_->createTimer([a] {
+        a->timer->stop();
+        if (a->done) std::exchange(a->done, nullptr)(std::move(a->fetch));
+    });
+    a->timer = timer.get();
+    timer->start(static_cast<int>(holdMs));
+    pending_.push_back(std::move(timer));
+}
+
+FeedFetch ScriptedFeeds::answer(const std::string& address) const {
     FeedFetch out;
     auto it = documents.find(address);
     if (it == documents.end()) {
