@@ -210,12 +210,17 @@ void Form12::Form_Resize() {
     const int w = ref.widthPx(), h = ref.heightPx();
     // Without "7.bmp" there are no proportions to keep: the picture area stays as it is.
     if (w <= 0 || h <= 0) return;
-    if (h > w) {
-        const int height = Height();
-        Image1.Move(0, 0, static_cast<int>(static_cast<double>(height) * w / h), height);
+    // The picture area fills the window's height (a tall picture) or width (a wide one) in
+    // the picture's proportions; where that would run past the other edge of the window, the
+    // other edge sets the size instead, so that the whole picture shows.
+    const int width = Width(), height = Height();
+    const int widthForHeight = static_cast<int>(static_cast<double>(height) * w / h);
+    const int heightForWidth = static_cast<int>(static_cast<double>(width) * h / w);
+    const bool byHeight = h > w ? widthForHeight <= width : heightForWidth > height;
+    if (byHeight) {
+        Image1.Move(0, 0, widthForHeight, height);
     } else {
-        const int width = Width();
-        Image1.Move(0, 0, width, static_cast<int>(static_cast<double>(width) * h / w));
+        Image1.Move(0, 0, width, heightForWidth);
     }
 }
 
