@@ -134,7 +134,7 @@ QImage& DrawingSurface::ensureImage() {
         tileColumns_ = (size.width() + kTile - 1) / kTile;
         tileRows_ = (size.height() + kTile - 1) / kTile;
         tiles_.assign(static_cast<std::size_t>(tileColumns_) * tileRows_, 0);
-        anyDrawn_ = false;
+        drawnBoxes_.clear();
         anyPending_ = false;
     }
     return image_;
@@ -166,54 +166,42 @@ void DrawingSurface::surfaceBackgroundChanged() {
     changed();
 }
 
-void DrawingSurface::markDots(const QRect& box) {
-    if (box.isEmpty()) return;
-    // Drawn during a repaint (the Paint event), the dots show with it and ask for no other.
-    const std::uint8_t flags = inPaint_ ? kTileDrawn : kTileDrawn | kTilePending;
+void DrawingSurface::markTiles(const QRect& box) {
     const int c0 = box.left() / kTile, c1 = box.right() / kTile;
     const int r0 = box.top() / kTile, r1 = box.bottom() / kTile;
     for (int r = r0; r <= r1; ++r) {
         std::uint8_t* row = tiles_.data() + static_cast<std::size_t>(r) * tileColumns_;
-        for (int c = c0; c <= c1; ++c) row[c] |= flags;
+        for (int c = c0; c <= c1; ++c) row[c] = kTilePending;
     }
-    anyDrawn_ = true;
-    if (!inPaint_) {
-        anyPending_ = true;
-        postRepaint();
-    }
+    anyPending_ = true;
+}
+
+void DrawingSurface::markDots(const QRect& box) {
+    if (box.isEmpty()) return;
+    // A dot within the one before it (a run on one centre) adds nothing to put back.
+    if (drawnBoxes_.empty() || !drawnBoxes_.back().contains(box)) drawnBoxes_.push_back(box);
+    // Drawn during a repaint (the Paint event), the dots show with it and ask for no other.
+    if (inPaint_) return;
+    markTiles(box);
+    postRepaint();
 }
 
 void DrawingSurface::restoreDots() {
-    // Every pixel that differs from the background lies in a drawn tile: those tiles are
-    // put back, and only they are repainted.
-    if (!anyDrawn_) return;
+    // Every pixel that differs from the background lies in a box of a dot drawn since the
+    // last clear: those boxes are put back, and only they are repainted.
+    if (drawnBoxes_.empty()) return;
     const QImage& bg = backgroundImage();
-    const int width = image_.width(), height = image_.height();
     uchar* dst = image_.bits();
     const uchar* src = bg.constBits();
     const qsizetype stride = image_.bytesPerLine(), bgStride = bg.bytesPerLine();
-    for (int r = 0; r < tileRows_; ++r) {
-        std::uint8_t* row = tiles_.data() + static_cast<std::size_t>(r) * tileColumns_;
-        const int y0 = r * kTile, y1 = std::min(y0 + kTile, height);
-        for (int c = 0; c < tileColumns_;) {
-            if (!(row[c] & kTileDrawn)) {
-                ++c;
-                continue;
-            }
-            const int start = c;
-            while (c < tileColumns_ && (row[c] & kTileDrawn)) {
-                row[c] = static_cast<std::uint8_t>((row[c] & ~kTileDrawn) | kTilePending);
-                ++c;
-            }
-            const int x0 = start * kTile, x1 = std::min(c * kTile, width);
-            const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * sizeof(QRgb);
-            for (int y = y0; y < y1; ++y)
-                std::memcpy(dst + y * stride + x0 * sizeof(QRgb),
-                            src + y * bgStride + x0 * sizeof(QRgb), bytes);
-        }
+    for (const QRect& box : drawnBoxes_) {
+        const std::size_t bytes = static_cast<std::size_t>(box.width()) * sizeof(QRgb);
+        const std::size_t x0 = static_cast<std::size_t>(box.left()) * sizeof(QRgb);
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            std::memcpy(dst + y * stride + x0, src + y * bgStride + x0, bytes);
+        markTiles(box);
     }
-    anyDrawn_ = false;
-    anyPending_ = true;
+    drawnBoxes_.clear();
     postRepaint();
 }
 
@@ -239,15 +227,12 @@ void DrawingSurface::flushRepaint() {
         std::uint8_t* row = tiles_.data() + static_cast<std::size_t>(r) * tileColumns_;
         const int y0 = r * kTile, y1 = std::min(y0 + kTile, height);
         for (int c = 0; c < tileColumns_;) {
-            if (!(row[c] & kTilePending)) {
+            if (!row[c]) {
                 ++c;
                 continue;
             }
             const int start = c;
-            while (c < tileColumns_ && (row[c] & kTilePending)) {
-                row[c] = static_cast<std::uint8_t>(row[c] & ~kTilePending);
-                ++c;
-            }
+            while (c < tileColumns_ && row[c]) row[c++] = 0;
             const int x0 = start * kTile, x1 = std::min(c * kTile, width);
             rects.emplace_back(x0, y0, x1 - x0, y1 - y0);
         }

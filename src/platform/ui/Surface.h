@@ -142,25 +142,25 @@ class DrawingSurface {
     double unitsPerPixelY() const;
     void changed();
     QRect plotDot(QImage& img, double px, double py, Color c);
-    // Dots are tracked in tiles: which were drawn in since the last clear (Cls puts back just
-    // those) and which wait to be repainted (handed to the widget once the handler is done).
+    // Dots are tracked in boxes, for Cls to put back just those, and in tiles that wait to
+    // be repainted (handed to the widget once the handler is done).
     void markDots(const QRect& box);
+    void markTiles(const QRect& box);
     void restoreDots();
     void postRepaint();
 
     static constexpr int kTile = 8;  // pixels
-    static constexpr std::uint8_t kTileDrawn = 1;
-    static constexpr std::uint8_t kTilePending = 2;
+    static constexpr std::uint8_t kTilePending = 1;
 
     QImage image_;       // the persistent image; null until something is drawn
     QImage background_;  // the background colour and picture at the image's size, for Cls
+    std::vector<QRect> drawnBoxes_;
     std::vector<std::uint8_t> tiles_;
     int tileColumns_ = 0;
     int tileRows_ = 0;
-    bool anyDrawn_ = false;
     bool anyPending_ = false;
     bool repaintPosted_ = false;
-    // Since the image was last wiped only dots were drawn, so that the tiles know every
+    // Since the image was last wiped only dots were drawn, so that their boxes hold every
     // pixel that differs from the background.
     bool onlyDots_ = true;
     int scaleMode_ = vbTwips;
