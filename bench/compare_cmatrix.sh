@@ -45,8 +45,9 @@ cmatrix=$(tmux -L "$sock" list-panes -F '#{pane_pid}')
 tmuxd=$(tmux -L "$sock" display-message -p '#{pid}')
 
 sleep "$warmup"
-app=$(pgrep -f -n "^$build/TOLVANEGPSTime" || true)
-[ -n "$app" ] || { echo "the program did not start"; exit 1; }
+# The process measured is the one this run started (another copy of the program may run
+# beside it); e2e_app_isolated's process becomes the program itself.
+kill -0 "$app" 2>/dev/null || { echo "the program did not start"; exit 1; }
 # No window manager minimises the hub here: it steps aside so the view shows whole.
 for w in $(DISPLAY=$display xdotool search --name "TOLVANE TIME SERVER" 2>/dev/null); do
     DISPLAY=$display xdotool windowunmap "$w" || true

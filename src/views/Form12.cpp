@@ -271,7 +271,10 @@ void Form12::Timer9_Timer() {
         // The setting is read afresh for every band, as the user may switch it any time.
         if (val(readSetting("AutoScroll", "Auto", "0")) > 0 && minutes > band.above &&
             minutes < band.below) {
-            const StdPicture city = views::loadPictureOrNothing(folderFile(band.picture));
+            // Read ten times a second while the band lasts, the file is decoded only when it
+            // changed; the same picture handed over again repaints nothing.
+            const StdPicture city = views::loadPictureOrNothing(
+                forms().state<views::ViewFiles>().cities, folderFile(band.picture));
             if (!city.isEmpty()) Image1.setPicture(city);
         }
     }
@@ -279,7 +282,8 @@ void Form12::Timer9_Timer() {
 
 void Form12::City_Click(const char* picture) {
     Image1.setVisible(true);
-    const StdPicture city = views::loadPictureOrNothing(folderFile(picture));
+    const StdPicture city =
+        views::loadPictureOrNothing(forms().state<views::ViewFiles>().cities, folderFile(picture));
     if (!city.isEmpty()) Image1.setPicture(city);
     setAutoRedraw(true);
     setAutoRedraw(false);

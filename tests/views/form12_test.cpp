@@ -1,6 +1,7 @@
 // The New Year countdown view in virtual time: the buttons by date, the New Year's Day
 // closing, the auto-scroll bands, the hub's fields, the picture area's proportions and the
 // slideshow on a real folder with a scripted folder dialog.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -114,6 +115,51 @@ TEST(Form12, AutoScrollLoadsTheCityOfTheBandWithoutShowingIt) {
     f.Image1.setPicture(ui::StdPicture());
     v.advance(500);
     EXPECT_TRUE(f.Image1.Picture().isEmpty());
+}
+
+// Auto-scroll reads its band's picture ten times a second: the file is decoded once and read
+// again only when it changes (rewritten, replaced, or another city's band comes); a picture
+// that did not change is not handed over anew, so nothing is repainted.
+TEST(Form12, AutoScrollReadsACityPictureOncePerChangeOfTheFile) {
+    ViewBed v(localMs(2024, 3, 15, 10, 30, 10));
+    writeCities(v);
+    auto& f = open(v);
+    f.Moscow.Click();  // the picture area shows
+    f.AutoScrollOn.Click();
+    views::ViewFiles& files = v.hub.bed.forms.state<views::ViewFiles>();
+    v.advanceTo(10, 30, 15);  // minutesLeft 29: Moscow
+    const std::int64_t reads = files.cities.reads();
+    const qint64 key = f.Image1.Picture().image().cacheKey();
+    EXPECT_EQ(f.Image1.Picture().widthPx(), 104);
+    v.advance(60'000);  // six hundred ticks of the band
+    EXPECT_EQ(files.cities.reads(), reads);
+    EXPECT_EQ(f.Image1.Picture().image().cacheKey(), key);
+
+    // The file rewritten with another size: the next tick shows the new picture.
+    v.writePicture("4.bmp", 144, 75);
+    v.advance(200);
+    EXPECT_EQ(f.Image1.Picture().widthPx(), 144);
+    EXPECT_EQ(files.cities.reads(), reads + 1);
+    // Replaced by another file (a new inode) of the same size and time: read again too.
+    const std::string path = v.dir.path() + "/4.bmp";
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    v.writePicture("new.bmp", 144, 75);
+    const std::string fresh = v.dir.path() + "/new.bmp";
+    struct timespec times[2] = {before.st_mtim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, fresh.c_str(), times, 0), 0);
+    ASSERT_EQ(::rename(fresh.c_str(), path.c_str()), 0);
+    v.advance(200);
+    EXPECT_EQ(files.cities.reads(), reads + 2);
+
+    // The next band's city.
+    v.advanceTo(10, 36, 1);  // minutesLeft 23: London
+    EXPECT_EQ(f.Image1.Picture().widthPx(), 103);
+    // The file gone: the picture stays as it was.
+    ASSERT_EQ(::remove((v.dir.path() + "/3.bmp").c_str()), 0);
+    v.advance(500);
+    EXPECT_EQ(f.Image1.Picture().widthPx(), 103);
+    EXPECT_FALSE(v.failed()) << v.hub.bed.forms.fatalError();
 }
 
 TEST(Form12, CityButtonsShowTheirPictureAndMissingOnesLeaveTheAreaAsItWas) {
