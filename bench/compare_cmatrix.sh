@@ -44,10 +44,21 @@ tmux -L "$sock" resize-window -x 161 -y 73 >/dev/null 2>&1 || true
 cmatrix=$(tmux -L "$sock" list-panes -F '#{pane_pid}')
 tmuxd=$(tmux -L "$sock" display-message -p '#{pid}')
 
+# The process started above becomes the program itself (each step of the start execs the
+# next): measure that one, never another instance that happens to run on the machine.
+started=$app
+app=
+for _ in $(seq 300); do
+    kill -0 "$started" 2>/dev/null || break
+    if [ "$(readlink "/proc/$started/exe" 2>/dev/null)" = "$build/TOLVANEGPSTime-loopback" ]; then
+        app=$started
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$app" ] || { echo "the program did not start"; exit 1; }
 sleep "$warmup"
-# The process measured is the one this run started (another copy of the program may run
-# beside it); e2e_app_isolated's process becomes the program itself.
-kill -0 "$app" 2>/dev/null || { echo "the program did not start"; exit 1; }
+kill -0 "$app" 2>/dev/null || { echo "the program ended during the warm-up"; exit 1; }
 # No window manager minimises the hub here: it steps aside so the view shows whole.
 for w in $(DISPLAY=$display xdotool search --name "TOLVANE TIME SERVER" 2>/dev/null); do
     DISPLAY=$display xdotool windowunmap "$w" || true

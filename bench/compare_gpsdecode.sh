@@ -2,6 +2,10 @@
 # Whole process against whole process: the receiver control's splitter and decoder (the
 # nmeadecode tool) and gpsd's gpsdecode, on the same bytes: all the captures in
 # testdata/nmea, concatenated and repeated (50 times unless told otherwise).
+# The two do not do the same work, and the script says so with figures before it times them:
+# nmeadecode prints one short line per fix sentence (GGA, RMC, GLL) and skips the rest;
+# gpsdecode decodes every sentence it knows into gpsd's JSON reports (TPV with the fix, SKY with
+# the satellite list and the dilutions, ...). The ratio is of two whole runs, not of equal work.
 # Times with hyperfine when it is installed, otherwise with repeated runs of bash's time.
 # Usage: bench/compare_gpsdecode.sh [build dir] [repeats] [runs]
 set -euo pipefail
@@ -14,11 +18,20 @@ ours="$build/nmeadecode"
 command -v gpsdecode >/dev/null || { echo "gpsdecode is missing (Debian package gpsd-clients)"; exit 1; }
 
 input=$(mktemp)
-trap 'rm -f "$input"' EXIT
+trap 'rm -f "$input" "$input.json"' EXIT
 for _ in $(seq "$repeats"); do cat testdata/nmea/*.log; done >"$input"
 echo "input: $(wc -c <"$input") bytes ($repeats x the captures)"
-"$ours" <"$input" 2>&1 >/dev/null
-echo "gpsdecode:  $(gpsdecode <"$input" | wc -l) reports"
+sentences=$(grep -c '^\$' "$input" || true)
+echo "sentences in the input: $sentences"
+echo "nmeadecode: $("$ours" <"$input" 2>/dev/null | wc -l) lines, one per GGA, RMC and GLL sentence;" \
+    "by kind: $("$ours" <"$input" 2>/dev/null | cut -d' ' -f1 | sort | uniq -c | tr -s ' \n' ' ')"
+echo "nmeadecode: $("$ours" <"$input" 2>&1 >/dev/null)"
+gpsdecode <"$input" >"$input.json" 2>/dev/null || true
+echo "gpsdecode:  $(wc -l <"$input.json") JSON reports of $(wc -c <"$input.json") bytes;" \
+    "by class: $(grep -o '"class":"[A-Z0-9]*"' "$input.json" | cut -d'"' -f4 | sort | uniq -c | tr -s ' \n' ' ')"
+echo "gpsdecode:  $(grep -c '"satellites":' "$input.json" || true) reports carry satellite lists," \
+    "$(grep -c '"hdop":' "$input.json" || true) dilutions"
+rm -f "$input.json"
 
 if command -v hyperfine >/dev/null; then
     hyperfine --warmup 1 --runs "$runs" \

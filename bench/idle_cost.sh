@@ -4,10 +4,11 @@
 # it reads the process's CPU time every 10 s and prints the median share of one core over
 # the samples, then (with PERF=1) where the time goes. openbox, when installed, is the
 # window manager, as on a desktop.
-# Usage: idle_cost.sh <build dir> [samples (default 30)]
+# Usage: idle_cost.sh <build dir> [samples (default 30)] [seconds of warm-up (default 45)]
 set -euo pipefail
 build=$(cd "$1" && pwd)
 samples=${2:-30}
+warmup=${3:-45}
 . "$(dirname "$0")/../tests/e2e/lib.sh"
 e2e_workdir
 
@@ -26,7 +27,7 @@ if command -v openbox >/dev/null; then
 fi
 
 e2e_app "DISPLAY=$display TZ=Europe/London" 2>/dev/null
-sleep 45  # the splash and the start-up sequence
+sleep "$warmup"  # the splash and the start-up sequence
 
 hz=$(getconf CLK_TCK)
 ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }

@@ -19,14 +19,14 @@ using namespace tolvane;
 
 namespace {
 
-// The captures, concatenated ($TOLVANE_TESTDATA_DIR/nmea, or the repository's testdata/nmea).
+// The captures, concatenated ($TOLVANE_TESTDATA_DIR/nmea, or the repository's testdata/nmea;
+// the build names its folder, since a compiler cache may give __FILE__ as a relative path).
 const std::string& captures() {
     static const std::string all = [] {
         namespace fs = std::filesystem;
         const char* env = std::getenv("TOLVANE_TESTDATA_DIR");
         const fs::path dir =
-            env ? fs::path(env) / "nmea"
-                : fs::path(__FILE__).parent_path().parent_path() / "testdata" / "nmea";
+            env ? fs::path(env) / "nmea" : fs::path(TOLVANE_BENCH_TESTDATA_DIR) / "nmea";
         std::vector<fs::path> files;
         for (const auto& e : fs::directory_iterator(dir))
             if (e.path().extension() == ".log") files.push_back(e.path());

@@ -8,6 +8,7 @@
 #include "hub/HubBed.h"
 #include "hub/HubTexts.h"
 #include "platform/sound/SoundOutput.h"
+#include "platform/sound/VirtualSoundOutput.h"
 
 namespace tolvane::chimestest {
 

@@ -51,7 +51,9 @@ TEST(ChimeSounds, EverySoundHasTheFixedLayoutAndItsDataLength) {
         EXPECT_EQ(le32(w, 44), n / 2);
         EXPECT_EQ(w.mid(48, 4), "data");
         EXPECT_EQ(le32(w, 52), n);
-        if (trailer) EXPECT_EQ(w.right(2), QByteArray(2, '\0'));
+        if (trailer) {
+            EXPECT_EQ(w.right(2), QByteArray(2, '\0'));
+        }
         // Something sounds: the samples are not all silence.
         const QByteArray data = w.mid(56, n);
         EXPECT_GT(data.count(char(0x80)), 0);

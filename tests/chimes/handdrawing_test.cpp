@@ -120,7 +120,9 @@ TEST(BmpRotate, PointsOutsideTheSourceLeaveTheCornersOfTheSquare) {
     // The square of half-size 255 about the centre: its corners read outside the source.
     for (const auto& [x, y] : {std::pair{kX + 255, kY + 255}, std::pair{kX - 255, kY - 255},
                                std::pair{kX + 240, kY - 250}, std::pair{kX - 240, kY + 249}})
-        if (x >= 0 && y >= 0 && x < 502 && y < 512) EXPECT_EQ(dst.pixel(x, y), kFace);
+        if (x >= 0 && y >= 0 && x < 502 && y < 512) {
+            EXPECT_EQ(dst.pixel(x, y), kFace);
+        }
     EXPECT_EQ(at(dst, kX, kY), qRgb(200, 10, 10) & 0xFFFFFF);
 }
 

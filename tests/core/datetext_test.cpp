@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "civil_print.h"
+#include "support/CaseNames.h"
 
 namespace tolvane {
 namespace {
@@ -23,6 +26,10 @@ struct ReadCase {
     CivilTime expected;
     bool monthFirstLocale = false;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.text << (c.monthFirstLocale ? " month first" : "");
+}
 
 class ReadTable : public ::testing::TestWithParam<ReadCase> {};
 
@@ -59,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"12:00 AM", civil(1899, 12, 30, 0, 0)},
         ReadCase{"12:30pm", civil(1899, 12, 30, 12, 30)}, ReadCase{"3 p", civil(1899, 12, 30, 15)},
         ReadCase{"29-Dec-1899 06:00:00", civil(1899, 12, 29, 6)},
-        ReadCase{"31-Dec-9999 23:59:59", civil(9999, 12, 31, 23, 59, 59)}));
+        ReadCase{"31-Dec-9999 23:59:59", civil(9999, 12, 31, 23, 59, 59)}),
+    tolvane::test::NumberedCaseName{});
 
 TEST(ReadDateTime, TimeAloneIsBelowOneAndNegativeDaysCountForward) {
     DateReadOptions o = dayFirst();
@@ -75,14 +83,16 @@ TEST_P(UnreadableTable, IsAReportedFailure) {
     EXPECT_THROW(readDateTime(GetParam(), dayFirst()), ConversionError);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, UnreadableTable,
-    ::testing::Values("", "   ", "abc", "12", "12.", "25:00:00", "12:60", "12:00:60", "1:2:3:4",
-                      "12:", ":30", "13:00 PM", "31/02/2024", "29/02/2023", "23/13/1994",
-                      "00/01/2024", "23/03/0094", "23/03/94 x", "23/03/94 12:20:36 1", "23/03/94/",
-                      "/23/03/94", "Foo 23 1994", "23 Mar Apr 1994", "1/2/3/4", "23-Mar-10000",
-                      "99999999999:00", "999999999:00", "::", "12:20:36#", "23-Mar 12:00 1994",
-                      "1 2 3 4 5", "\x80\xff", "12 PM 3"));
+INSTANTIATE_TEST_SUITE_P(Table, UnreadableTable,
+                         ::testing::Values("", "   ", "abc", "12", "12.", "25:00:00", "12:60",
+                                           "12:00:60", "1:2:3:4", "12:", ":30", "13:00 PM",
+                                           "31/02/2024", "29/02/2023", "23/13/1994", "00/01/2024",
+                                           "23/03/0094", "23/03/94 x", "23/03/94 12:20:36 1",
+                                           "23/03/94/", "/23/03/94", "Foo 23 1994",
+                                           "23 Mar Apr 1994", "1/2/3/4", "23-Mar-10000",
+                                           "99999999999:00", "999999999:00", "::", "12:20:36#",
+                                           "23-Mar 12:00 1994", "1 2 3 4 5", "\x80\xff", "12 PM 3"),
+                         tolvane::test::NumberedCaseName{});
 
 TEST(ReadDateTime, YearlessDateNeedsTheCurrentYear) {
     EXPECT_FALSE(parseDateTime("23/03", DateReadOptions{"dd/MM/yyyy", 0}).has_value());
@@ -97,6 +107,10 @@ struct FormatCase {
     const char* pattern;
     const char* text;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.pattern << " " << c.text;
+}
 
 FormatLocale slashLocale() {
     FormatLocale l;
@@ -137,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{dateAdd(DateUnit::Minute, -300, 0.0), "HH:MM:SS", "19:00:00"},
         // Seconds are rounded to the nearest.
         FormatCase{kSample + 0.6 / 86400, "hh:mm:ss", "12:20:37"},
-        FormatCase{-1.25, "dd/mm/yyyy hh:mm", "29/12/1899 06:00"}));
+        FormatCase{-1.25, "dd/mm/yyyy hh:mm", "29/12/1899 06:00"}),
+    tolvane::test::NumberedCaseName{});
 
 TEST(LegacyFormat, SlashStandsForTheUsersDateSeparator) {
     FormatLocale l;  // short date "dd-MMM-yyyy": the date separator is "-"
@@ -172,12 +187,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{kSample, "'Day' d 'o''clock'", "Day 23 o'clock"},
                       FormatCase{toDateValue(civil(2024, 2, 29)), "ddd dd MMM yyyy",
                                  "Thu 29 Feb 2024"},
-                      FormatCase{dateSerial(105, 1, 2), "d/M/yyyy", "2/1/0105"}));
+                      FormatCase{dateSerial(105, 1, 2), "d/M/yyyy", "2/1/0105"}),
+    tolvane::test::NumberedCaseName{});
 
 struct GeneralCase {
     DateValue value;
     const char* text;
 };
+
+void PrintTo(const GeneralCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class GeneralDateTable : public ::testing::TestWithParam<GeneralCase> {};
 
@@ -194,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GeneralCase{-1.25, "29-Dec-1899 06:00:00"},
                       GeneralCase{dateAdd(DateUnit::Minute, -300, 0.0), "29-Dec-1899 19:00:00"},
                       GeneralCase{2.0, "01-Jan-1900"},
-                      GeneralCase{1.0 - 0.2 / 86400, "31-Dec-1899"}));  // rounds to midnight
+                      GeneralCase{1.0 - 0.2 / 86400, "31-Dec-1899"}),
+    tolvane::test::NumberedCaseName{});  // rounds to midnight
 
 TEST(GeneralDate, ReadsBackToTheSameSecond) {
     const FormatLocale loc;

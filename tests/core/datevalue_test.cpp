@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "civil_print.h"
+#include "support/CaseNames.h"
 
 namespace tolvane {
 namespace {
@@ -17,6 +20,10 @@ struct Anchor {
     CivilTime time;
     double value;
 };
+
+void PrintTo(const Anchor& c, std::ostream* os) {
+    PrintTo(c.time, os);
+}
 
 class DateValueAnchors : public ::testing::TestWithParam<Anchor> {};
 
@@ -36,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Anchor{civil(1900, 3, 1), 61.0}, Anchor{civil(2000, 2, 29), 36585.0},
                       Anchor{civil(2000, 3, 1), 36586.0}, Anchor{civil(1970, 1, 1), 25569.0},
                       Anchor{civil(100, 1, 1), -657434.0},
-                      Anchor{civil(9999, 12, 31, 12), 2958465.5}));
+                      Anchor{civil(9999, 12, 31, 12), 2958465.5}),
+    tolvane::test::CaseName{});
 
 TEST(DateValue, ToCivilRoundsToMillisecondsAndSecondsAndCarries) {
     const double almostMidnight = 1.0 - 0.0001 / 86400.0;  // 23:59:59.9999
@@ -77,6 +85,12 @@ struct AddCase {
     CivilTime to;
 };
 
+void PrintTo(const AddCase& c, std::ostream* os) {
+    static const char* const units[] = {"years", "months", "days", "hours", "minutes", "seconds"};
+    *os << c.n << " " << units[static_cast<int>(c.unit)] << " from ";
+    PrintTo(c.from, os);
+}
+
 class DateAddTable : public ::testing::TestWithParam<AddCase> {};
 
 TEST_P(DateAddTable, MovesOnTheRealTimeLine) {
@@ -95,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         AddCase{DateUnit::Day, -1, civil(1899, 12, 30, 6), civil(1899, 12, 29, 6)},
         AddCase{DateUnit::Month, 1, civil(2024, 1, 31, 8), civil(2024, 2, 29, 8)},
         AddCase{DateUnit::Month, -13, civil(2024, 3, 31), civil(2023, 2, 28)},
-        AddCase{DateUnit::Year, 1, civil(2024, 2, 29), civil(2025, 2, 28)}));
+        AddCase{DateUnit::Year, 1, civil(2024, 2, 29), civil(2025, 2, 28)}),
+    tolvane::test::CaseName{});
 
 TEST(DateValue, AccessorsAndParts) {
     const double v = toDateValue(civil(2024, 7, 14, 13, 5, 9));

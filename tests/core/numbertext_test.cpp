@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
+
+#include "support/CaseNames.h"
 
 namespace tolvane {
 namespace {
@@ -12,6 +16,10 @@ struct ValCase {
     const char* text;
     double value;
 };
+
+void PrintTo(const ValCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class ValTable : public ::testing::TestWithParam<ValCase> {};
 
@@ -28,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ValCase{"08", 8}, ValCase{"48.07038", 48.07038}, ValCase{"1e-400", 0},
                       ValCase{"&H10", 16}, ValCase{"&hFF", 255}, ValCase{"&HFFFF", -1},
                       ValCase{"&H10000", 65536}, ValCase{"&HFFFFFFFF", -1}, ValCase{"&O17", 15},
-                      ValCase{"&Hxyz", 0}, ValCase{"&", 0}, ValCase{"12 34", 12}));
+                      ValCase{"&Hxyz", 0}, ValCase{"&", 0}, ValCase{"12 34", 12}),
+    tolvane::test::NumberedCaseName{});
 
 TEST(Val, HugeValuesOverflow) {
     EXPECT_THROW(val("1e400"), OverflowError);
@@ -46,6 +55,10 @@ struct TextCase {
     const char* single;  // as a single
     const char* dbl;     // as a double
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.value;
+}
 
 class NumberTextTable : public ::testing::TestWithParam<TextCase> {};
 
@@ -67,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{1e15, "1E+15", "1E+15"},
                       TextCase{123456789012345.0, "1.234568E+14", "123456789012345"},
                       TextCase{0.0001, "0.0001", "0.0001"}, TextCase{0.00001, "1E-05", "1E-05"},
-                      TextCase{-2.5e-7, "-2.5E-07", "-2.5E-07"}, TextCase{100, "100", "100"}));
+                      TextCase{-2.5e-7, "-2.5E-07", "-2.5E-07"}, TextCase{100, "100", "100"}),
+    tolvane::test::NumberedCaseName{});
 
 TEST(NumberText, UsesTheDecimalSeparator) {
     EXPECT_EQ(doubleToText(-5.5, ','), "-5,5");
@@ -80,6 +94,10 @@ struct RoundCase {
     double even;
     double whole;
 };
+
+void PrintTo(const RoundCase& c, std::ostream* os) {
+    *os << c.in;
+}
 
 class RoundingTable : public ::testing::TestWithParam<RoundCase> {};
 
@@ -98,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{2.4999, 2, 2}, RoundCase{2.5001, 3, 2}, RoundCase{-1.7, -2, -2},
                       RoundCase{5.5, 6, 5}, RoundCase{-5.5, -6, -6},
                       RoundCase{-5.5 * 60 / 60, -6, -6}, RoundCase{32767.4, 32767, 32767},
-                      RoundCase{-32768.5, -32768, -32769}));
+                      RoundCase{-32768.5, -32768, -32769}),
+    tolvane::test::NumberedCaseName{});
 
 TEST(Rounding, OverflowOutsideTheType) {
     EXPECT_THROW(toInt16(32767.5), OverflowError);
@@ -116,6 +135,10 @@ struct PictureCase {
     const char* pattern;
     const char* text;
 };
+
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << c.value << " " << c.pattern;
+}
 
 class NumberPictureTable : public ::testing::TestWithParam<PictureCase> {};
 
@@ -137,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{5.1, "0.0#", "5.1"}, PictureCase{-7, "00", "-07"},
                       PictureCase{123456789, "000-00-0000", "123-45-6789"},
                       PictureCase{12, "000-00-0000", "000-00-0012"},
-                      PictureCase{4.2, "\"T=\"0.0 s", "T=4.2 s"}));
+                      PictureCase{4.2, "\"T=\"0.0 s", "T=4.2 s"}),
+    tolvane::test::NumberedCaseName{});
 
 TEST(NumberPicture, ShutdownClockLine) {
     // 99999 ms as hours, minutes and seconds.

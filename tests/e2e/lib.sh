@@ -56,14 +56,23 @@ e2e_receiver() {
     pids+=($!)
 }
 
-# e2e_display WxH: an Xvfb display of our own on a random number (`display`, the server's
-# process `e2e_xvfb`), waited for until it answers.
+# e2e_display WxH: an Xvfb display of our own (`display`, the server's process `e2e_xvfb`).
+# Xvfb picks a free display number itself and writes it (-displayfd) once it accepts clients.
 e2e_display() {
-    display=:$((100 + RANDOM % 800))
-    Xvfb "$display" -screen 0 "$1"x24 -nolisten tcp 8>&- 9>&- &
+    local numfile=$work/display.$RANDOM
+    : >"$numfile"
+    Xvfb -displayfd 7 -screen 0 "$1"x24 -nolisten tcp 7>"$numfile" 8>&- 9>&- &
     e2e_xvfb=$!
     pids+=($e2e_xvfb)
-    for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+    local deadline=$((SECONDS + 60))
+    while ! grep -q '[0-9]' "$numfile"; do
+        if ! kill -0 "$e2e_xvfb" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
+            echo "e2e_display: Xvfb did not start" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+    display=:$(tr -dc '0-9' <"$numfile")
 }
 
 # e2e_app [VAR=value ...]: the loopback build of the program (every network source on

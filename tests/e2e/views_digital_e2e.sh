@@ -29,7 +29,8 @@ start() {
 }
 # window TITLE: the id of the program's window with that exact title, once it is there.
 window() {
-    for _ in $(seq 200); do
+    local deadline=$((SECONDS + 120))
+    while [ $SECONDS -lt $deadline ]; do
         id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1 || true)
         [ -n "$id" ] && { echo "$id"; return 0; }
         kill -0 "$app" 2>/dev/null || return 1
@@ -40,7 +41,6 @@ window() {
 # snap ID: raises the window and takes the screen as $work/shot.ppm; sets X Y (its corner).
 snap() {
     xdotool windowraise "$1"
-    sleep 0.3
     eval "$(xdotool getwindowgeometry --shell "$1")"
     import -display "$display" -window root "$work/shot.png"
     convert "$work/shot.png" "$work/shot.ppm"
@@ -60,14 +60,18 @@ done
 echo "status characters: $status"
 [ "$status" = 11 ] || fail "the view does not show the hub's GPS data status (\"GPS Data ok\"/\"GPS Rx Data\")"
 
+# The window may take a moment to repaint after it is raised: looked at again until it
+# shows the time, or the time is up.
 matched=0
-for _ in 1 2 3; do
+deadline=$((SECONDS + 90))
+while [ $SECONDS -lt $deadline ]; do
     before=$(date +%H%M%S)
     snap "$form10"
     after=$(date +%H%M%S)
     shown=$(python3 "$check" digits "$work/shot.ppm" "$X" "$Y")
     echo "digits shown: $shown (clock $before..$after)"
     if [ "$shown" = "$before" ] || [ "$shown" = "$after" ]; then matched=1; break; fi
+    sleep 0.2
 done
 [ "$matched" = 1 ] || fail "the green segments do not show the PC's time"
 if [ -n "$shot" ]; then
@@ -81,7 +85,8 @@ form7=$(window "TOLVANE TIME SERVER V1.3 NTP Server & NMEA 0183 GPS position & t
     || fail "the GPS receiver view did not open"
 notice=no
 mode=none
-for _ in $(seq 12); do
+deadline=$((SECONDS + 90))
+while [ $SECONDS -lt $deadline ]; do
     snap "$form7"
     mode=$(python3 "$check" mode "$work/shot.ppm" "$X" "$Y")
     [ "$(python3 "$check" notice "$work/shot.ppm" "$X" "$Y")" = yes ] && notice=yes

@@ -51,14 +51,21 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ -n "$hub" ] || fail "the hub did not show"
-sleep 1
 
-# "Information" > "Visit Website", as a user does it from the keyboard.
+# "Information" > "Visit Website", as a user does it from the keyboard: Alt+I, then Return
+# once the menu's window is up (the program has one more window on the screen).
+shown_windows() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l; }
 opened=""
-for attempt in 1 2 3; do
+deadline=$((SECONDS + 120))
+while [ $SECONDS -lt $deadline ]; do
+    kill -0 "$app" 2>/dev/null || fail "the program ended early"
     xdotool windowfocus --sync "$hub" 2>/dev/null || xdotool windowfocus "$hub" || true
+    before=$(shown_windows)
     xdotool key --clearmodifiers alt+i
-    sleep 0.5
+    for _ in $(seq 50); do
+        [ "$(shown_windows)" -gt "$before" ] && break
+        sleep 0.1
+    done
     xdotool key Return
     for _ in $(seq 50); do
         opened=$(xdotool search --onlyvisible --name "^TOLVANE TIME SERVER V1.0 NMEA" 2>/dev/null | head -1 || true)
@@ -92,7 +99,6 @@ for _ in $(seq 100); do
     sleep 0.2
 done
 [ -n "$drawn" ] || fail "the page is not drawn in the window (saw $px at the sample point)"
-sleep 1
 if [ -n "$shot" ]; then import -display "$display" -window root "$shot"; fi
 kill -0 "$app" 2>/dev/null || fail "the program ended"
 echo "--- requests"; cat "$work/requests.log"

@@ -61,7 +61,8 @@ class ReceiverOnPty : public ::testing::Test {
 };
 
 TEST_F(ReceiverOnPty, ScanFindsTheReceiverAmongAbsentBusyAndSilentPorts) {
-    auto silent = pty(2);
+    // Held open for the scan to find, though never read or written here.
+    [[maybe_unused]] auto silent = pty(2);
     auto busy = pty(3);
     auto receiver = pty(5);
     ASSERT_TRUE(busy->holdExclusively());
@@ -86,8 +87,9 @@ TEST_F(ReceiverOnPty, ScanFindsTheReceiverAmongAbsentBusyAndSilentPorts) {
 }
 
 TEST_F(ReceiverOnPty, ScanWithNoReceiverReturnsZeroAfterListeningToEachLivePort) {
-    auto a = pty(1);
-    auto b = pty(20);
+    // Two live ports that say nothing.
+    [[maybe_unused]] auto a = pty(1);
+    [[maybe_unused]] auto b = pty(20);
     EXPECT_EQ(gps_->ScanPort(1), 0);
     ASSERT_EQ(scans_.size(), 40u);
     EXPECT_EQ(scans_[1], std::make_pair(1, -1));

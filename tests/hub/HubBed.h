@@ -27,6 +27,8 @@
 #include "nettime/Form9.h"
 #include "nettime/NTP1.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/ScriptedDesktop.h"
+#include "platform/files/MemoryTextFiles.h"
 #include "platform/files/TextFiles.h"
 #include "platform/loop/Timer.h"
 #include "platform/net/Network.h"

@@ -2,7 +2,10 @@
 // time of day and the time a sync sets.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "hub/HubTexts.h"
+#include "support/CaseNames.h"
 
 namespace tolvane::hub {
 namespace {
@@ -12,6 +15,10 @@ struct BatteryCase {
     std::int32_t seconds;
     const char* text;
 };
+
+void PrintTo(const BatteryCase& c, std::ostream* os) {
+    *os << int(c.percent) << " percent " << c.seconds << " s";
+}
 
 class BatteryTextTest : public ::testing::TestWithParam<BatteryCase> {};
 
@@ -38,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // 0.99 h: 99 hundredths give 59.4, so 59 minutes.
                       BatteryCase{10, 3564, "10% - 0h59m  Battery Time Remaining"},
                       // 18 s is exactly half a hundredth of an hour: it goes up.
-                      BatteryCase{1, 18, "1% - 0h01m  Battery Time Remaining"}));
+                      BatteryCase{1, 18, "1% - 0h01m  Battery Time Remaining"}),
+    tolvane::test::CaseName{});
 
 TEST(PowerSourceText, MainsBatteryAndUnknown) {
     EXPECT_EQ(powerSourceText(1), "Tolvane Time Server Running On AC Power");
@@ -84,6 +92,10 @@ struct SyncCase {
     TimeOfDay expected;
 };
 
+void PrintTo(const SyncCase& c, std::ostream* os) {
+    *os << c.h << ":" << c.m << ":" << c.s << " plus " << c.offset;
+}
+
 class SyncTimeTest : public ::testing::TestWithParam<SyncCase> {};
 
 TEST_P(SyncTimeTest, OffsetCarriesIntoMinuteAndHour) {
@@ -97,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SyncCase{14, 7, 58, 3, {14, 8, 1}}, SyncCase{13, 59, 59, 1, {14, 0, 0}},
                       SyncCase{23, 59, 58, 3, {0, 0, 1}},
                       // Local time from UTC minus a west offset.
-                      SyncCase{1, -60, 0, 0, {0, 0, 0}}, SyncCase{0, -30, 5, 0, {23, 30, 5}}));
+                      SyncCase{1, -60, 0, 0, {0, 0, 0}}, SyncCase{0, -30, 5, 0, {23, 30, 5}}),
+    tolvane::test::CaseName{});
 
 TEST(Hhmmss, TwoDigitsEach) {
     EXPECT_EQ(hhmmss({0, 5, 9}), "00:05:09");

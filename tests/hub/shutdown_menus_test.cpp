@@ -1,6 +1,7 @@
 // The shutdown question and countdown, the hub's menus and options, and the power texts.
 #include "HubBed.h"
 #include "hub/HubTexts.h"
+#include "support/CaseNames.h"
 
 namespace tolvane::hubtest {
 namespace {
@@ -15,6 +16,11 @@ struct ShutdownCase {
     Entry entry;
     MsgAnswer answer;
 };
+
+void PrintTo(const ShutdownCase& c, std::ostream* os) {
+    *os << (c.entry == Entry::ExitItem ? "ExitItem" : "ShutdownButton") << " answered "
+        << (c.answer == MsgAnswer::Yes ? "Yes" : "No");
+}
 
 class HubShutdown : public ::testing::TestWithParam<ShutdownCase> {};
 
@@ -83,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HubShutdown,
                          ::testing::Values(ShutdownCase{Entry::ExitItem, MsgAnswer::No},
                                            ShutdownCase{Entry::ShutdownButton, MsgAnswer::No},
                                            ShutdownCase{Entry::ExitItem, MsgAnswer::Yes},
-                                           ShutdownCase{Entry::ShutdownButton, MsgAnswer::Yes}));
+                                           ShutdownCase{Entry::ShutdownButton, MsgAnswer::Yes}),
+                         tolvane::test::CaseName{});
 
 TEST(HubShutdown, ACloseRequestFromTheDesktopTakesTheExitItemsWay) {
     // Alt+F4 or a taskbar's Close reach the hub as a close event on its window.
@@ -240,7 +247,8 @@ TEST_P(HubSpeedItems, WhileDataArriveThePortIsReopenedAtTheChosenSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, HubSpeedItems,
-                         ::testing::Values(1200, 2400, 4800, 9600, 19200, 38400));
+                         ::testing::Values(1200, 2400, 4800, 9600, 19200, 38400),
+                         tolvane::test::CaseName{});
 
 TEST(HubMenus, ASpeedItemDuringShutdownLeavesTheGpsTextAlone) {
     HubBed h;
@@ -305,6 +313,11 @@ struct ViewCase {
     bool minimises;
     ViewLog steps;
 };
+
+void PrintTo(const ViewCase& c, std::ostream* os) {
+    *os << (c.steps.empty() ? std::string("nothing") : c.steps.back()) << " view "
+        << (c.startupview ? c.startupview : "unstored");
+}
 
 class HubViewItems : public ::testing::TestWithParam<ViewCase> {};
 
@@ -371,7 +384,8 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr,
                  false,
                  {"unload Form10", "unload Form11", "unload Form12", "unload Tolvane",
-                  "unload TolvanePro", "unload TolvanePro2", "show Form4"}}));
+                  "unload TolvanePro", "unload TolvanePro2", "show Form4"}}),
+    tolvane::test::CaseName{});
 
 TEST(HubMenus, TheNetworkTimeItemsShowTheirWindows) {
     HubBed h;
@@ -407,6 +421,11 @@ struct PowerCase {
     const char* source;  // after a first update from mains
     const char* battery;
 };
+
+void PrintTo(const PowerCase& c, std::ostream* os) {
+    *os << (c.readable ? "" : "unreadable ") << "line " << int(c.record.acLineStatus) << " charge "
+        << int(c.record.batteryPercent);
+}
 
 class HubPower : public ::testing::TestWithParam<PowerCase> {};
 
@@ -456,7 +475,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HubPower,
                                            PowerCase{false,
                                                      {1, 99, 99},
                                                      "Tolvane Time Server Running On Batteries !!!",
-                                                     "0% - 0h00m  Battery Time Remaining"}));
+                                                     "0% - 0h00m  Battery Time Remaining"}),
+                         tolvane::test::NumberedCaseName{});
 
 }  // namespace
 }  // namespace tolvane::hubtest

@@ -7,6 +7,7 @@
 #include "HubBed.h"
 #include "hub/HubTexts.h"
 #include "hub/frmSplash.h"
+#include "support/CaseNames.h"
 
 namespace tolvane::hubtest {
 namespace {
@@ -80,6 +81,12 @@ struct LoadCase {
     const char* expectedQuiet;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    const auto text = [](const char* v) { return v ? (*v ? v : "empty") : "unset"; };
+    *os << "state " << text(c.windowState) << " view " << text(c.view) << " offset "
+        << text(c.offset) << " quiet " << text(c.quiet);
+}
+
 class HubLoadSettings : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(HubLoadSettings, WindowStateViewOffsetAndQuietMode) {
@@ -113,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         // empties the label, and a number other than 0 and 1 leaves it as it was (empty).
         LoadCase{"1", nullptr, "", "", vbNormal, nullptr, 0, ""},
         LoadCase{"1", nullptr, "x", "x", vbNormal, nullptr, 0, hub::kQuietOff},
-        LoadCase{"1", nullptr, "-2", "7", vbNormal, nullptr, 0, ""}));
+        LoadCase{"1", nullptr, "-2", "7", vbNormal, nullptr, 0, ""}),
+    tolvane::test::CaseName{});
 
 TEST(HubLoad, QuietModeIsSetBeforeTheStoredViewOpens) {
     HubBed h;
@@ -135,6 +143,11 @@ struct SequenceCase {
     bool probeRuns;
     const char* portShown;  // Label27 once the open step has run
 };
+
+void PrintTo(const SequenceCase& c, std::ostream* os) {
+    static const char* const ways[] = {"found by scan", "found by probe", "none"};
+    *os << ways[static_cast<int>(c.receiver)] << " port " << c.port;
+}
 
 class StartupSequence : public ::testing::TestWithParam<SequenceCase> {};
 
@@ -211,7 +224,8 @@ TEST_P(StartupSequence, ScanProbeOpenAndMainLoop) {
 INSTANTIATE_TEST_SUITE_P(Cases, StartupSequence,
                          ::testing::Values(SequenceCase{Receiver::FoundByScan, 3, false, "3"},
                                            SequenceCase{Receiver::FoundByProbe, 5, true, "5"},
-                                           SequenceCase{Receiver::None, 0, true, "0"}));
+                                           SequenceCase{Receiver::None, 0, true, "0"}),
+                         tolvane::test::CaseName{});
 
 TEST(StartupSequence, AStoredSpeedOpensAtThatSpeedAndStoresNothing) {
     HubBed h;
@@ -276,6 +290,10 @@ TEST(Splash, ShowsItsTextsThenTheHubAfterEightSeconds) {
 
 enum class EarlyClose { Key, Click };
 
+void PrintTo(EarlyClose e, std::ostream* os) {
+    *os << (e == EarlyClose::Key ? "Key" : "Click");
+}
+
 class SplashEarlyClose : public ::testing::TestWithParam<EarlyClose> {};
 
 TEST_P(SplashEarlyClose, ShowsTheHubAtOnce) {
@@ -303,7 +321,8 @@ TEST_P(SplashEarlyClose, ShowsTheHubAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplashEarlyClose,
-                         ::testing::Values(EarlyClose::Key, EarlyClose::Click));
+                         ::testing::Values(EarlyClose::Key, EarlyClose::Click),
+                         tolvane::test::CaseName{});
 
 }  // namespace
 }  // namespace tolvane::hubtest

@@ -3,6 +3,7 @@
 #include "HubBed.h"
 #include "hub/HubTexts.h"
 #include "platform/clock/ZoneRules.h"
+#include "support/CaseNames.h"
 
 namespace tolvane::hubtest {
 namespace {
@@ -25,6 +26,10 @@ struct ClockChangeCase {
     const char* local;   // the local time the hub works out
 };
 
+void PrintTo(const ClockChangeCase& c, std::ostream* os) {
+    *os << c.tz << " " << c.utcMs;
+}
+
 class HubAcrossClockChanges : public ::testing::TestWithParam<ClockChangeCase> {
   protected:
     HubAcrossClockChanges() : h(GetParam().tz) {}
@@ -37,6 +42,7 @@ class HubAcrossClockChanges : public ::testing::TestWithParam<ClockChangeCase> {
         ui::Form1& f = h.gps();
         hub->Timer4.tick();
         f.txtTime.setText(utcHhmmss(GetParam().utcMs));
+        f.txtTime2.setText(f.txtTime.Text());
         f.txtDate.setText(ddmmyy(platform::utcCivilFromEpochMs(GetParam().utcMs)));
         f.txtSat.setText("08");
         f.txtGPSDat.setText("$GPGGA," + f.txtTime.Text() + ",5128.3012,N,00000.5723,W,1,08,,");
@@ -85,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(TwoZones, HubAcrossClockChanges,
                              ClockChangeCase{"America/New_York", 1'730'611'836'000, "01:30:36"},
                              ClockChangeCase{"America/New_York", 1'730'615'436'000, "01:30:36"},
                              ClockChangeCase{"America/New_York", 1'710'052'236'000, "01:30:36"},
-                             ClockChangeCase{"America/New_York", 1'710'055'836'000, "03:30:36"}));
+                             ClockChangeCase{"America/New_York", 1'710'055'836'000, "03:30:36"}),
+                         tolvane::test::CaseName{});
 
 // ---- A receiver that stops -------------------------------------------------------------------
 
@@ -108,7 +115,8 @@ TEST_P(HubReceiverStops, TheLastTimeItSentIsNeitherSetNorLogged) {
     EXPECT_FALSE(hub.Label22.Visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(StopSeconds, HubReceiverStops, ::testing::Values(33, 34));
+INSTANTIATE_TEST_SUITE_P(StopSeconds, HubReceiverStops, ::testing::Values(33, 34),
+                         tolvane::test::CaseName{});
 
 // ---- The loop's own delay --------------------------------------------------------------------
 

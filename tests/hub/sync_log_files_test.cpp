@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/files/MemoryTextFiles.h"
 #include "platform/files/TextFiles.h"
 
 namespace tolvane::platform {

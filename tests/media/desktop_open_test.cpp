@@ -8,6 +8,7 @@
 
 #include "BrowserStandIn.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/ScriptedDesktop.h"
 
 using namespace tolvane::platform;
 

@@ -6,6 +6,7 @@
 
 #include "platform/feed/FeedReader.h"
 #include "platform/feed/Feeds.h"
+#include "platform/feed/ScriptedFeeds.h"
 #include "platform/loop/VirtualLoop.h"
 #include "support/HttpServer.h"
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/ScriptedDesktop.h"
 
 using namespace tolvane::platform;
 

@@ -14,6 +14,7 @@
 #include "nettime/NetTimeConfig.h"
 #include "platform/clock/ZoneRules.h"
 #include "platform/net/QtNetwork.h"
+#include "support/CaseNames.h"
 #include "support/FormTestBed.h"
 #include "support/Peers.h"
 
@@ -253,7 +254,8 @@ TEST_P(Form9UdpFallBack, TheSetIsTheRepliesInstant) {
 
 // 2024-10-27 00:30:36 UTC (summer time) and 01:30:36 UTC (winter time).
 INSTANTIATE_TEST_SUITE_P(BothPasses, Form9UdpFallBack,
-                         ::testing::Values(1'729'989'036'000, 1'729'992'636'000));
+                         ::testing::Values(1'729'989'036'000, 1'729'992'636'000),
+                         tolvane::test::CaseName{});
 
 TEST_F(Form9Udp, AClickInsideTheBlockingIntervalShowsError17ThenEnablesTheButton) {
     form();

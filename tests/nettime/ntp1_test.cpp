@@ -10,7 +10,9 @@
 #include "nettime/NTP1.h"
 #include "nettime/NetTimeConfig.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/ScriptedDesktop.h"
 #include "platform/net/QtNetwork.h"
+#include "support/CaseNames.h"
 #include "support/FormTestBed.h"
 #include "support/Peers.h"
 
@@ -267,7 +269,9 @@ TEST_P(Ntp1Reset, AfterFourBytesIsAnErrorAndSetsNothing) {
     pumpUntil(
         bed.loop, [] { return false; }, 100);  // the client sees its connection open
     server.send(kExample);
-    if (!withTheBytes) ASSERT_TRUE(logs("      data received: \xC3\xA9<j.    (4 bytes)"));
+    if (!withTheBytes) {
+        ASSERT_TRUE(logs("      data received: \xC3\xA9<j.    (4 bytes)"));
+    }
     server.resetConnection();
     ASSERT_TRUE(logs("sockets closed")) << ::testing::PrintToString(lines(f.List1));
     EXPECT_EQ(lines(f.List1),
@@ -279,7 +283,8 @@ TEST_P(Ntp1Reset, AfterFourBytesIsAnErrorAndSetsNothing) {
     EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
 }
 
-INSTANTIATE_TEST_SUITE_P(WithOrAfterTheBytes, Ntp1Reset, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(WithOrAfterTheBytes, Ntp1Reset, ::testing::Bool(),
+                         tolvane::test::CaseName{});
 
 TEST_F(Ntp1Test, AHostNameThatDoesNotResolveIsAnError) {
     NTP1& f = form();

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "nettime/NetTimeProtocol.h"
+#include "support/CaseNames.h"
 
 using namespace tolvane;
 using namespace tolvane::nettime;
@@ -56,6 +59,10 @@ struct EraCase {
     CivilTime expected;
 };
 
+void PrintTo(const EraCase& c, std::ostream* os) {
+    *os << c.seconds;
+}
+
 class SntpEraRule : public ::testing::TestWithParam<EraCase> {};
 
 TEST_P(SntpEraRule, TopBitSetCountsFrom1900AndClearFrom2036) {
@@ -70,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Eras, SntpEraRule,
                                            // After the wrap: era 1 begins at 2036-02-07 06:28:16.
                                            EraCase{0x00000000u, civil(2036, 2, 7, 6, 28, 16)},
                                            EraCase{0x00000001u, civil(2036, 2, 7, 6, 28, 17)},
-                                           EraCase{0x7FFFFFFFu, civil(2104, 2, 26, 9, 42, 23)}));
+                                           EraCase{0x7FFFFFFFu, civil(2104, 2, 26, 9, 42, 23)}),
+                         tolvane::test::CaseName{});
 
 struct ReplyCase {
     const char* name;

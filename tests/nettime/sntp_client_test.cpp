@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -10,6 +12,7 @@
 #include "platform/loop/VirtualLoop.h"
 #include "platform/net/QtNetwork.h"
 #include "platform/ui/RuntimeError.h"
+#include "support/CaseNames.h"
 #include "support/Peers.h"
 
 using namespace tolvane;
@@ -198,6 +201,10 @@ struct SizeCase {
     int size;
     const char* expected;  // nullptr: no Response
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.size << " bytes";
+}
 
 class SntpReplySizes : public SntpClientTest, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -430,6 +437,10 @@ struct ZoneCase {
     const char* local;
 };
 
+void PrintTo(const ZoneCase& c, std::ostream* os) {
+    *os << c.tz << " " << c.local;
+}
+
 class SntpUtc2Local : public ::testing::TestWithParam<ZoneCase> {};
 
 TEST_P(SntpUtc2Local, UsesTheZoneRulesInForceAtThatInstant) {
@@ -452,4 +463,5 @@ INSTANTIATE_TEST_SUITE_P(
         ZoneCase{"America/New_York", CivilTime{2024, 1, 1, 2, 0, 0, 0}, "2023-12-31 21:00:00.000"},
         // East of Greenwich, with a half hour.
         ZoneCase{"Asia/Kolkata", CivilTime{2023, 12, 31, 22, 30, 24, 0},
-                 "2024-01-01 04:00:24.000"}));
+                 "2024-01-01 04:00:24.000"}),
+    tolvane::test::CaseName{});

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "segment/SegmentGeometry.h"
+#include "support/CaseNames.h"
 
 namespace lumivex {
 std::ostream& operator<<(std::ostream& o, const SegmentLine& l) {
@@ -119,12 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {30000, 842.5f, 30000, -28615},
                      {-29130, 30100, -29130, 642.5f},
                      {-29130, 842.5f, -29130, -28615}}}}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (ch == ' ') ch = '_';
-        return n;
-    });
+    tolvane::test::CaseName{});
 
 struct OverflowCase {
     std::int16_t b, s, i;

@@ -16,6 +16,7 @@
 #include "platform/clock/VirtualClock.h"
 #include "platform/diag/Diagnostics.h"
 #include "platform/loop/VirtualLoop.h"
+#include "platform/ui/ScriptedMessageBoxes.h"
 #include "platform/ui/Ui.h"
 
 namespace tolvane::test {

@@ -13,7 +13,9 @@
 #include "hub/HubBed.h"
 #include "platform/component/ComponentRegistry.h"
 #include "platform/folders/PictureFolders.h"
+#include "platform/folders/ScriptedPictureFolders.h"
 #include "platform/media/ScriptedMedia.h"
+#include "platform/speech/RecordingSpeech.h"
 #include "platform/speech/Speech.h"
 #include "views/ViewFiles.h"
 

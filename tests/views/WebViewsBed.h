@@ -7,6 +7,7 @@
 
 #include "platform/serial/ScriptedSerialPorts.h"
 #include "platform/settings/IniStore.h"
+#include "platform/web/RecordingWebEngine.h"
 #include "platform/web/WebEngine.h"
 #include "support/FormTestBed.h"
 #include "views/WebAddresses.h"

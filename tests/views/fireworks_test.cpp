@@ -165,7 +165,9 @@ TEST(DrawFirework, TheFlashStrengthColoursTheSparksOfItsFrame) {
     Rocket r{-8, 100};
     const auto dots = frame(r);
     for (std::size_t i = 4; i < dots.size(); ++i)
-        if (dots[i].width == 1) EXPECT_EQ(ui::blueOf(dots[i].color), 255);
+        if (dots[i].width == 1) {
+            EXPECT_EQ(ui::blueOf(dots[i].color), 255);
+        }
 }
 
 TEST(FireworkPairs, TheAnimatedPairStartsHalfAFlightApartOnOppositeSides) {

@@ -90,7 +90,9 @@ TEST(Form12, NewYearsDayShowsTheGreetingAndClosesTheViewInItsFirstHour) {
         auto& f = open(v);
         v.advance(c.advanceMs);
         EXPECT_EQ(v.hub.bed.forms.isLoaded<Form12>(), c.open) << c.y << " " << c.h << ":" << c.mi;
-        if (c.open) EXPECT_EQ(f.Picture3.Visible(), c.greeting) << c.y << " " << c.h;
+        if (c.open) {
+            EXPECT_EQ(f.Picture3.Visible(), c.greeting) << c.y << " " << c.h;
+        }
         EXPECT_FALSE(v.failed()) << v.hub.bed.forms.fatalError();
     }
 }

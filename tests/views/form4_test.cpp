@@ -5,6 +5,7 @@
 #include "hub/HubBed.h"
 #include "hub/ViewWindows.h"
 #include "platform/settings/RegistryValue.h"
+#include "platform/web/RecordingWebEngine.h"
 #include "views/Form2.h"
 #include "views/Form4.h"
 #include "views/WebBrowserIE9.h"

@@ -1,29 +1,9 @@
 #include "platform/ui/MessageBoxes.h"
 
 #include <QMessageBox>
+#include <cstdio>
 
 namespace tolvane::platform {
-
-namespace {
-bool offers(MsgButtons buttons, MsgAnswer a) {
-    switch (buttons) {
-        case MsgButtons::OK:
-            return a == MsgAnswer::OK;
-        case MsgButtons::OKCancel:
-            return a == MsgAnswer::OK || a == MsgAnswer::Cancel;
-        case MsgButtons::YesNo:
-            return a == MsgAnswer::Yes || a == MsgAnswer::No;
-        case MsgButtons::YesNoCancel:
-            return a != MsgAnswer::OK;
-    }
-    return false;
-}
-
-MsgAnswer firstButton(MsgButtons buttons) {
-    return buttons == MsgButtons::OK || buttons == MsgButtons::OKCancel ? MsgAnswer::OK
-                                                                        : MsgAnswer::Yes;
-}
-}  // namespace
 
 MsgAnswer QtMessageBoxes::show(const std::string& text, const std::string& title,
                                MsgButtons buttons, MsgIcon icon) {
@@ -61,6 +41,10 @@ MsgAnswer QtMessageBoxes::show(const std::string& text, const std::string& title
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
+    // What the box says also goes to standard error, for whoever watches the program from
+    // outside (a log, a terminal, a script) while the box waits for its answer.
+    std::fprintf(stderr, "message box \"%s\": %s\n", title.c_str(), text.c_str());
+    std::fflush(stderr);
     switch (box.exec()) {
         case QMessageBox::Yes:
             return MsgAnswer::Yes;
@@ -75,17 +59,6 @@ MsgAnswer QtMessageBoxes::show(const std::string& text, const std::string& title
             if (buttons == MsgButtons::YesNo) return MsgAnswer::No;
             return buttons == MsgButtons::OK ? MsgAnswer::OK : MsgAnswer::Cancel;
     }
-}
-
-MsgAnswer ScriptedMessageBoxes::show(const std::string& text, const std::string& title,
-                                     MsgButtons buttons, MsgIcon icon) {
-    MsgAnswer answer = offers(buttons, default_) ? default_ : firstButton(buttons);
-    if (!answers_.empty()) {
-        answer = answers_.front();
-        answers_.pop_front();
-    }
-    shown_.push_back(MessageBoxRecord{text, title, buttons, icon, answer});
-    return answer;
 }
 
 }  // namespace tolvane::platform

@@ -1,5 +1,6 @@
+#include "platform/speech/RecordingSpeech.h"
+
 #include "platform/loop/EventLoop.h"
-#include "platform/speech/Speech.h"
 
 namespace tolvane::platform {
 

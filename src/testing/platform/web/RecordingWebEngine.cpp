@@ -1,7 +1,7 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "platform/web/WebEngine.h"
+#include "platform/web/RecordingWebEngine.h"
 
 namespace tolvane::platform {
 
