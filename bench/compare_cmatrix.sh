@@ -80,3 +80,9 @@ awk -v s="$seconds" -v a0="$a0" -v a1="$a1" -v c0="$c0" -v c1="$c1" -v x0="$x0" 
     if (c > 0) printf "ratio TOLVANEGPSTime / cmatrix: %.2f\n", a / c
     if (c + t > 0) printf "with what shows them (Xvfb, tmux): %.2f / %.2f = %.2f\n", a + x, c + t, (a + x) / (c + t)
 }'
+
+if [ "${PERF:-0}" = 1 ]; then
+    perf record -F 999 --call-graph dwarf,16384 -p "$app" -o "$work/perf.data" -- sleep 10 \
+        >"$work/perf.log" 2>&1 || cat "$work/perf.log"
+    [ -z "${PERF_KEEP:-}" ] || cp "$work/perf.data" "$PERF_KEEP"
+fi

@@ -1,6 +1,7 @@
 // One frame of the speaking clock view's fireworks: the surface cleared back to the 1024 x 768
 // skyline on a 1280 x 1024 window in the view's coordinates (0 to 1, y upwards), then both
-// rockets drawn in their burst. The view draws a frame every 30 ms.
+// rockets drawn in their burst. The view draws a frame every 30 ms. The clear puts back only
+// what the frame before drew.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -46,7 +47,9 @@ void BurstFrame(benchmark::State& state) {
         canvas.Cls();
         views::DrawFirework(canvas, pair.first);
         views::DrawFirework(canvas, pair.second);
-        benchmark::DoNotOptimize(surface.pixels().constBits());
+        // Read back through Point: a look at the raw pixels would count as drawing there,
+        // and the next clear would then wipe the whole image.
+        benchmark::DoNotOptimize(surface.Point(0.5, 0.5));
     }
     struct Counter : views::FireworkCanvas {
         void Cls() override {}

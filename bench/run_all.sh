@@ -28,6 +28,8 @@ done
 scripts=(
     "compare_gpsdecode.sh $build 1 1"
     "compare_cmatrix.sh $build 2 5"
+    "compare_fireworkx.sh $build 2 5"
+    "compare_autoscroll.sh $build 2 5"
     "idle_cost.sh $build 1 5"
 )
 for s in "${scripts[@]}"; do

@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize size = screen->size();
         forms.setScreenSizePx(size.width(), size.height());
+        const QRect free = screen->availableGeometry().translated(-screen->geometry().topLeft());
+        forms.setAvailableAreaPx(free.left(), free.top(), free.width(), free.height());
     }
     // Stopped from outside (the session's end, a service manager, Ctrl+C): the program ends
     // at once, without the question, the way its own shutdown ends it; the windows and with

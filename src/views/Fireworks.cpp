@@ -125,16 +125,33 @@ void DrawHourlyPair(FireworkCanvas& canvas, RocketPair& pair) {
     DrawFirework(canvas, pair.second);
 }
 
+SurfaceCanvas::~SurfaceCanvas() {
+    flush();
+}
+
+void SurfaceCanvas::flush() {
+    if (widths_.empty()) return;
+    surface_.PSetNested(x_, y_, widths_.data(), colours_.data(), static_cast<int>(widths_.size()));
+    widths_.clear();
+    colours_.clear();
+}
+
 void SurfaceCanvas::Cls() {
+    flush();
     surface_.Cls();
 }
 
 void SurfaceCanvas::setDrawWidth(int px) {
-    surface_.setDrawWidth(px);
+    width_ = px < 1 ? 1 : px;
+    surface_.setDrawWidth(width_);
 }
 
 void SurfaceCanvas::PSet(float x, float y, ui::Color c) {
-    surface_.PSet(x, y, c);
+    if (!widths_.empty() && (x != x_ || y != y_ || width_ > widths_.back())) flush();
+    x_ = x;
+    y_ = y;
+    widths_.push_back(width_);
+    colours_.push_back(c);
 }
 
 }  // namespace tolvane::views

@@ -5,6 +5,7 @@
 // for ages 1 to 100, bursts into sparks (with a flash at first) for ages 101 to 299 and
 // starts again with a new seed at 300.
 #include <cstdint>
+#include <vector>
 
 #include "platform/ui/Color.h"
 
@@ -55,16 +56,27 @@ void DrawAnimatedPair(FireworkCanvas& canvas, RocketPair& pair);
 // once: two first rising glows at x taken from the running random sequence.
 void DrawHourlyPair(FireworkCanvas& canvas, RocketPair& pair);
 
-// The canvas of a window or picture box.
+// The canvas of a window or picture box. A rocket draws its glows and sparks as runs of dots
+// on one centre, each smaller than the one before; a run is gathered and drawn in one go
+// (each pixel written once) when the centre changes, at a clear, and when the canvas goes.
 class SurfaceCanvas : public FireworkCanvas {
   public:
     explicit SurfaceCanvas(ui::DrawingSurface& surface) : surface_(surface) {}
+    ~SurfaceCanvas() override;
+    SurfaceCanvas(const SurfaceCanvas&) = delete;
+    SurfaceCanvas& operator=(const SurfaceCanvas&) = delete;
     void Cls() override;
     void setDrawWidth(int px) override;
     void PSet(float x, float y, ui::Color c) override;
+    // Draws the run gathered so far.
+    void flush();
 
   private:
     ui::DrawingSurface& surface_;
+    int width_ = 1;
+    float x_ = 0, y_ = 0;
+    std::vector<int> widths_;
+    std::vector<ui::Color> colours_;
 };
 
 }  // namespace tolvane::views

@@ -211,12 +211,17 @@ void Form12::Form_Resize() {
     const int w = ref.widthPx(), h = ref.heightPx();
     // Without "7.bmp" there are no proportions to keep: the picture area stays as it is.
     if (w <= 0 || h <= 0) return;
-    if (h > w) {
-        const int height = Height();
-        Image1.Move(0, 0, static_cast<int>(static_cast<double>(height) * w / h), height);
+    // The picture area fills the window's height (a tall picture) or width (a wide one) in
+    // the picture's proportions; where that would run past the other edge of the window, the
+    // other edge sets the size instead, so that the whole picture shows.
+    const int width = Width(), height = Height();
+    const int widthForHeight = static_cast<int>(static_cast<double>(height) * w / h);
+    const int heightForWidth = static_cast<int>(static_cast<double>(width) * h / w);
+    const bool byHeight = h > w ? widthForHeight <= width : heightForWidth > height;
+    if (byHeight) {
+        Image1.Move(0, 0, widthForHeight, height);
     } else {
-        const int width = Width();
-        Image1.Move(0, 0, width, static_cast<int>(static_cast<double>(width) * h / w));
+        Image1.Move(0, 0, width, heightForWidth);
     }
 }
 
@@ -267,7 +272,10 @@ void Form12::Timer9_Timer() {
         // The setting is read afresh for every band, as the user may switch it any time.
         if (val(readSetting("AutoScroll", "Auto", "0")) > 0 && minutes > band.above &&
             minutes < band.below) {
-            const StdPicture city = views::loadPictureOrNothing(folderFile(band.picture));
+            // Read ten times a second while the band lasts, the file is decoded only when it
+            // changed; the same picture handed over again repaints nothing.
+            const StdPicture city = views::loadPictureOrNothing(
+                forms().state<views::ViewFiles>().cities, folderFile(band.picture));
             if (!city.isEmpty()) Image1.setPicture(city);
         }
     }
@@ -275,7 +283,8 @@ void Form12::Timer9_Timer() {
 
 void Form12::City_Click(const char* picture) {
     Image1.setVisible(true);
-    const StdPicture city = views::loadPictureOrNothing(folderFile(picture));
+    const StdPicture city =
+        views::loadPictureOrNothing(forms().state<views::ViewFiles>().cities, folderFile(picture));
     if (!city.isEmpty()) Image1.setPicture(city);
     setAutoRedraw(true);
     setAutoRedraw(false);

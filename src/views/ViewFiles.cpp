@@ -18,6 +18,14 @@ ui::StdPicture designPicture(const std::string& name) {
     return ui::StdPicture(std::move(image));
 }
 
+ui::StdPicture loadPictureOrNothing(ui::PictureFiles& files, const std::string& path) {
+    try {
+        return files.load(path);
+    } catch (const ui::RuntimeError&) {
+        return {};
+    }
+}
+
 ui::StdPicture loadPictureOrNothing(const std::string& path) {
     try {
         return ui::LoadPicture(path);

@@ -12,6 +12,8 @@ namespace tolvane::views {
 struct ViewFiles {
     ViewFiles();
     std::string programFolder;  // the program's own folder, without a trailing "/"
+    // The city pictures beside the program, read once per change of each file.
+    ui::PictureFiles cities;
 };
 
 // A picture of a window's design, built into the program ("skyline", "moon" ...); an empty
@@ -21,5 +23,7 @@ ui::StdPicture designPicture(const std::string& name);
 // A picture file, or an empty picture when the file is missing or cannot be read as a picture
 // (the views go on without it).
 ui::StdPicture loadPictureOrNothing(const std::string& path);
+// The same, read only when the file changed since the last load through these files.
+ui::StdPicture loadPictureOrNothing(ui::PictureFiles& files, const std::string& path);
 
 }  // namespace tolvane::views

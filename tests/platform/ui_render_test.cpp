@@ -530,3 +530,59 @@ TEST(Controls, ADisabledButtonOrLabelShowsItsTextGreyedOnItsOwnBackground) {
     EXPECT_GT(near(shot, button, vbBlack), 30);
     EXPECT_GT(near(shot, label, vbGreen), 30);
 }
+
+// Dots on one centre with falling widths, drawn at once, give the pixels of the same dots
+// drawn one by one: near the edges, at fractional places, with and without a last dot of one
+// pixel, and with widths that do not fall (drawn one by one).
+TEST(Surface, NestedDotsDrawTheSamePixelsAsOneByOne) {
+    struct frmDots : Form {
+        explicit frmDots(FormContext& ctx) : Form(ctx, "frmDots") {
+            Move(0, 0, 200 * 15, 120 * 15);
+            setBackColor(RGB(10, 20, 30));
+            setScaleMode(vbPixels);
+        }
+    };
+    struct frmOneByOne : frmDots {
+        using frmDots::frmDots;
+    };
+    struct Case {
+        double x, y;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        {100.0, 60.0, {21, 17, 13, 9, 5, 3, 2, 1}},
+        {100.37, 59.81, {7, 6, 5, 4, 3, 2, 1}},
+        {0.2, 3.6, {40, 35, 30, 25, 20, 15, 10, 5}},  // mostly off the top-left corner
+        {199.5, 119.5, {9, 9, 4, 4}},                 // equal widths: the later wins
+        {50.5, 50.5, {480, 240, 5}},                  // larger than the window
+        {70.25, 30.75, {1}},
+        {20.0, 20.0, {3, 8, 2}},  // not falling
+    };
+    FormTestBed bed;
+    auto& nested = bed.forms.get<frmDots>();
+    auto& single = bed.forms.get<frmOneByOne>();
+    std::vector<Color> colours;
+    for (const Case& c : cases) {
+        colours.clear();
+        for (std::size_t i = 0; i < c.widths.size(); ++i)
+            colours.push_back(
+                RGB(static_cast<int>(40 + 25 * i), static_cast<int>(250 - 20 * i), 99));
+        nested.PSetNested(c.x, c.y, c.widths.data(), colours.data(),
+                          static_cast<int>(c.widths.size()));
+        for (std::size_t i = 0; i < c.widths.size(); ++i) {
+            single.setDrawWidth(c.widths[i]);
+            single.PSet(c.x, c.y, colours[i]);
+        }
+        EXPECT_EQ(nested.PersistentImage().image(), single.PersistentImage().image())
+            << c.x << "," << c.y;
+        EXPECT_DOUBLE_EQ(nested.CurrentX(), c.x);
+    }
+    // A dot is a disc: a width of 5 covers the 21 pixels whose centres lie within 2.5.
+    nested.Cls();
+    nested.setDrawWidth(5);
+    nested.PSet(100.5, 60.5, vbWhite);
+    int lit = 0;
+    for (int y = 55; y < 66; ++y)
+        for (int x = 95; x < 106; ++x) lit += nested.Point(x, y) == vbWhite;
+    EXPECT_EQ(lit, 21);
+}

@@ -25,6 +25,46 @@ struct Announcement {
     std::vector<std::string> expected;
 };
 
+// The view is a borderless maximised window: it covers the screen's free area, whatever its
+// design size (19080 x 11520 twips, 1272 x 768 pixels), its fireworks span the whole of it
+// and its controls stay at their design places.
+TEST(Form11, TheMaximisedViewCoversTheScreensFreeArea) {
+    struct Case {
+        int screenW, screenH;
+        int freeX, freeY, freeW, freeH;
+    };
+    const Case cases[] = {
+        {1920, 1080, 0, 0, 1920, 1080},
+        {1280, 1024, 0, 0, 1280, 1024},
+        {1920, 1080, 0, 0, 1920, 1040},  // a panel along the bottom
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screenW) + "x" + std::to_string(c.screenH) + " free " +
+                     std::to_string(c.freeW) + "x" + std::to_string(c.freeH));
+        ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+        v.hub.bed.forms.setScreenSizePx(c.screenW, c.screenH);
+        v.hub.bed.forms.setAvailableAreaPx(c.freeX, c.freeY, c.freeW, c.freeH);
+        v.hub.loadHub();
+        auto& f = v.hub.bed.forms.show<Form11>();
+        EXPECT_EQ(f.WindowState(), ui::vbMaximized);
+        EXPECT_EQ(f.Width(), c.freeW * 15);
+        EXPECT_EQ(f.Height(), c.freeH * 15);
+        EXPECT_EQ(f.window()->geometry(), QRect(c.freeX, c.freeY, c.freeW, c.freeH));
+        EXPECT_EQ(f.clientWidget()->size(), QSize(c.freeW, c.freeH));
+        // The fireworks' coordinates run over the whole window: (1, 0) is its bottom-right.
+        EXPECT_DOUBLE_EQ(f.toPixelX(1.0), c.freeW);
+        EXPECT_DOUBLE_EQ(f.toPixelY(0.0), c.freeH);
+        EXPECT_EQ(f.Command1.Left(), 13710);
+        EXPECT_EQ(f.Command1.Top(), 9915);
+        EXPECT_EQ(f.SevenSegment1.Left(), 4725);
+        // Beyond the skyline the window is black.
+        const QImage shot = f.snapshot();
+        EXPECT_EQ(shot.size(), QSize(c.freeW, c.freeH));
+        EXPECT_EQ(shot.pixel(c.freeW - 1, c.freeH - 1) & 0xFFFFFFu, 0u);
+        EXPECT_FALSE(v.failed()) << v.hub.bed.forms.fatalError();
+    }
+}
+
 TEST(Form11, TheSpeakingClockAnnouncesTheComingMinuteAtSecondFifty) {
     const Announcement cases[] = {
         {14, 41, 40, {kAnnouncement, "say 14", "say 42", "play beep.mp3"}},

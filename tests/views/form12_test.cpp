@@ -1,6 +1,7 @@
 // The New Year countdown view in virtual time: the buttons by date, the New Year's Day
 // closing, the auto-scroll bands, the hub's fields, the picture area's proportions and the
 // slideshow on a real folder with a scripted folder dialog.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -51,8 +52,6 @@ TEST(Form12, OpenedOnAnOrdinaryDayShowsTheCityAndFolderButtons) {
     for (auto* b : {&f.Command12, &f.Command1, &f.Command11}) EXPECT_FALSE(b->Visible());
     for (auto* l : countdownLabels(f)) EXPECT_FALSE(l->Visible()) << l->Name();
     for (auto* d : digits(f)) EXPECT_FALSE(d->Visible()) << d->Name();
-    EXPECT_EQ(f.Width(), 2 * 28260);
-    EXPECT_EQ(f.Height(), 2 * 14430);
     EXPECT_EQ(v.hub.settings.ReadSetting("AutoScroll", "Auto", "x"), "0");
     v.advance(1'600);  // the tick of 10:00:01.5
     EXPECT_EQ(f.Label4.Caption(), "291");
@@ -121,6 +120,51 @@ TEST(Form12, AutoScrollLoadsTheCityOfTheBandWithoutShowingIt) {
     EXPECT_TRUE(f.Image1.Picture().isEmpty());
 }
 
+// Auto-scroll reads its band's picture ten times a second: the file is decoded once and read
+// again only when it changes (rewritten, replaced, or another city's band comes); a picture
+// that did not change is not handed over anew, so nothing is repainted.
+TEST(Form12, AutoScrollReadsACityPictureOncePerChangeOfTheFile) {
+    ViewBed v(epochMs(2024, 3, 15, 10, 30, 10));
+    writeCities(v);
+    auto& f = open(v);
+    f.Moscow.Click();  // the picture area shows
+    f.AutoScrollOn.Click();
+    views::ViewFiles& files = v.hub.bed.forms.state<views::ViewFiles>();
+    v.advanceTo(10, 30, 15);  // minutesLeft 29: Moscow
+    const std::int64_t reads = files.cities.reads();
+    const qint64 key = f.Image1.Picture().image().cacheKey();
+    EXPECT_EQ(f.Image1.Picture().widthPx(), 104);
+    v.advance(60'000);  // six hundred ticks of the band
+    EXPECT_EQ(files.cities.reads(), reads);
+    EXPECT_EQ(f.Image1.Picture().image().cacheKey(), key);
+
+    // The file rewritten with another size: the next tick shows the new picture.
+    v.writePicture("4.bmp", 144, 75);
+    v.advance(200);
+    EXPECT_EQ(f.Image1.Picture().widthPx(), 144);
+    EXPECT_EQ(files.cities.reads(), reads + 1);
+    // Replaced by another file (a new inode) of the same size and time: read again too.
+    const std::string path = v.dir.path() + "/4.bmp";
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    v.writePicture("new.bmp", 144, 75);
+    const std::string fresh = v.dir.path() + "/new.bmp";
+    struct timespec times[2] = {before.st_mtim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, fresh.c_str(), times, 0), 0);
+    ASSERT_EQ(::rename(fresh.c_str(), path.c_str()), 0);
+    v.advance(200);
+    EXPECT_EQ(files.cities.reads(), reads + 2);
+
+    // The next band's city.
+    v.advanceTo(10, 36, 1);  // minutesLeft 23: London
+    EXPECT_EQ(f.Image1.Picture().widthPx(), 103);
+    // The file gone: the picture stays as it was.
+    ASSERT_EQ(::remove((v.dir.path() + "/3.bmp").c_str()), 0);
+    v.advance(500);
+    EXPECT_EQ(f.Image1.Picture().widthPx(), 103);
+    EXPECT_FALSE(v.failed()) << v.hub.bed.forms.fatalError();
+}
+
 TEST(Form12, CityButtonsShowTheirPictureAndMissingOnesLeaveTheAreaAsItWas) {
     ViewBed v(epochMs(2024, 3, 15, 10, 0, 0));
     v.writePicture("3.bmp", 103, 75);
@@ -139,26 +183,62 @@ TEST(Form12, CityButtonsShowTheirPictureAndMissingOnesLeaveTheAreaAsItWas) {
     EXPECT_FALSE(v.failed()) << v.hub.bed.forms.fatalError();
 }
 
-TEST(Form12, ThePictureAreaKeepsTheProportionsOfSeven) {
-    {
+// The load step doubles the design size (28260 x 14430 twips); no window may outgrow the
+// screen's free area, so the doubled size is cut to it.
+TEST(Form12, TheDoubledSizeIsCutToTheScreensFreeArea) {
+    struct Case {
+        int screenW, screenH;            // pixels
+        int freeX, freeY, freeW, freeH;  // the free area, pixels
+        int width, height;               // the window's, twips
+    };
+    const Case cases[] = {
+        {1920, 1080, 0, 0, 1920, 1080, 1920 * 15,
+         1080 * 15},  // twice the size would be 3768 x 1924
+        {1920, 1080, 0, 32, 1920, 1048, 1920 * 15, 1048 * 15},  // a panel along the top
+        {1280, 1024, 0, 0, 1280, 1024, 1280 * 15, 1024 * 15},
+        {3840, 2160, 0, 0, 3840, 2160, 2 * 28260, 2 * 14430},  // room for the doubled size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screenW) + "x" + std::to_string(c.screenH) + " free " +
+                     std::to_string(c.freeW) + "x" + std::to_string(c.freeH));
         ViewBed v(epochMs(2024, 3, 15, 10, 0, 0));
-        v.writePicture("7.bmp", 400, 300);
+        v.hub.bed.forms.setScreenSizePx(c.screenW, c.screenH);
+        v.hub.bed.forms.setAvailableAreaPx(c.freeX, c.freeY, c.freeW, c.freeH);
         auto& f = open(v);
-        EXPECT_EQ(f.Image1.Left(), 0);
-        EXPECT_EQ(f.Image1.Width(), f.Width());
-        EXPECT_EQ(f.Image1.Height(), f.Width() * 3 / 4);
+        EXPECT_EQ(f.Width(), c.width);
+        EXPECT_EQ(f.Height(), c.height);
+        EXPECT_LE(f.window()->width(), c.freeW);
+        EXPECT_LE(f.window()->height(), c.freeH);
     }
-    {
+}
+
+// The picture area keeps the proportions of "7.bmp" and fills the window's width (a wide
+// picture) or height (a tall one), unless that would run past the other edge: the whole
+// picture always shows.
+TEST(Form12, ThePictureAreaKeepsTheProportionsOfSevenAndShowsItWhole) {
+    struct Case {
+        int pictureW, pictureH;   // "7.bmp", pixels; 0: no "7.bmp"
+        int left, width, height;  // the picture area, twips, on the 1920 x 1080 window
+    };
+    const Case cases[] = {
+        {1024, 768, 0, 16200 * 4 / 3, 16200},  // 4:3 by the width would be 1440 px high
+        {400, 300, 0, 21600, 16200},           // the same proportions
+        {300, 600, 0, 8100, 16200},            // tall: the height sets it
+        {1000, 400, 0, 28800, 11520},          // wider than the window: the width sets it
+        {1920, 1080, 0, 28800, 16200},         // the window's own proportions
+        {0, 0, -120, 27840, 16425},            // nothing to keep: the design place stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pictureW) + "x" + std::to_string(c.pictureH));
         ViewBed v(epochMs(2024, 3, 15, 10, 0, 0));
-        v.writePicture("7.bmp", 300, 600);
+        if (c.pictureW > 0) v.writePicture("7.bmp", c.pictureW, c.pictureH);
         auto& f = open(v);
-        EXPECT_EQ(f.Image1.Height(), f.Height());
-        EXPECT_EQ(f.Image1.Width(), f.Height() / 2);
-    }
-    {
-        ViewBed v(epochMs(2024, 3, 15, 10, 0, 0));  // no "7.bmp"
-        auto& f = open(v);
-        EXPECT_EQ(f.Image1.Width(), 27840);
+        ASSERT_EQ(f.Width(), 28800);
+        ASSERT_EQ(f.Height(), 16200);
+        EXPECT_EQ(f.Image1.Left(), c.left);
+        EXPECT_EQ(f.Image1.Top(), 0);
+        EXPECT_EQ(f.Image1.Width(), c.width);
+        EXPECT_EQ(f.Image1.Height(), c.height);
         EXPECT_FALSE(v.failed()) << v.hub.bed.forms.fatalError();
     }
 }

@@ -601,6 +601,9 @@ Image::Image(Container& c, std::string name) : Control(c, std::move(name), Contr
 }
 
 void Image::setPicture(const StdPicture& p) {
+    // The same pixels again (a picture loaded once and handed over anew): nothing to redo.
+    if (p.image().cacheKey() == picture_.image().cacheKey() && p.isEmpty() == picture_.isEmpty())
+        return;
     picture_ = p;
     auto* w = static_cast<ImageWidget*>(widget());
     w->picture = p;
@@ -613,7 +616,9 @@ void Image::setPicture(const StdPicture& p) {
 void Image::setStretch(bool on) {
     stretch_ = on;
     static_cast<ImageWidget*>(widget())->stretch = on;
-    if (!on) setPicture(picture_);
+    if (!on && !picture_.isEmpty())
+        Move(left_, top_, picture_.widthPx() * Screen::kTwipsPerPixel,
+             picture_.heightPx() * Screen::kTwipsPerPixel);
     widget()->update();
 }
 

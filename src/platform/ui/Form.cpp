@@ -94,9 +94,22 @@ QMenuBar* Form::menuBar() {
 }
 
 void Form::layoutWindow() {
-    const int w = twipsToPx(width_), h = twipsToPx(height_);
     const int mh = menuBar_ ? menuBar_->sizeHint().height() : 0;
     menuHeight_ = mh;
+    // A maximised window fills the screen's free area; no other window outgrows it, so that
+    // every part of a window can be seen.
+    const Screen& s = screen();
+    const int freeHeight = std::max(s.availableHeightPx - mh, 0);
+    if (windowState_ == vbMaximized) {
+        left_ = s.availableLeftPx * Screen::kTwipsPerPixel;
+        top_ = s.availableTopPx * Screen::kTwipsPerPixel;
+        width_ = s.availableWidthPx * Screen::kTwipsPerPixel;
+        height_ = freeHeight * Screen::kTwipsPerPixel;
+    } else {
+        width_ = std::min(width_, s.availableWidthPx * Screen::kTwipsPerPixel);
+        height_ = std::min(height_, freeHeight * Screen::kTwipsPerPixel);
+    }
+    const int w = twipsToPx(width_), h = twipsToPx(height_);
     if (menuBar_) menuBar_->setGeometry(0, 0, w, mh);
     client_->setGeometry(0, mh, w, h);
     const bool sizable = borderStyle_ == vbSizable || borderStyle_ == vbSizableToolWindow;
@@ -145,12 +158,18 @@ void Form::setCaption(const std::string& c) {
 }
 
 void Form::Move(int left, int top, int width, int height) {
-    const bool resized = width != width_ || height != height_;
+    const int oldWidth = width_, oldHeight = height_;
+    if (windowState_ == vbMaximized) {
+        // A maximised window keeps filling the screen; the place is where it goes back to.
+        normalPlace_ = {left, top, std::max(width, 0), std::max(height, 0)};
+        return;
+    }
     left_ = left;
     top_ = top;
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     layoutWindow();
+    const bool resized = width_ != oldWidth || height_ != oldHeight;
     if (resized && state_ == State::Loaded) forms_.invoke(this, [this] { Form_Resize(); });
 }
 
@@ -189,7 +208,16 @@ void Form::setAlwaysOnTop(bool on) {
 
 void Form::setWindowState(int s) {
     if (s == windowState_) return;
+    if (s == vbMaximized) normalPlace_ = {left_, top_, width_, height_};
+    const bool restored = windowState_ == vbMaximized && s == vbNormal;
     windowState_ = s;
+    if (restored) {
+        left_ = normalPlace_.left;
+        top_ = normalPlace_.top;
+        width_ = normalPlace_.width;
+        height_ = normalPlace_.height;
+    }
+    if (s == vbMaximized || restored) layoutWindow();
     if (visible_) {
         window_->setWindowState(s == vbMinimized   ? Qt::WindowMinimized
                                 : s == vbMaximized ? Qt::WindowMaximized

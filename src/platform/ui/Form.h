@@ -227,6 +227,10 @@ class Form : public Container, public DrawingSurface {
     bool controlBox_ = true, minButton_ = true, maxButton_ = true, showInTaskbar_ = true;
     bool alwaysOnTop_ = false;
     int windowState_ = vbNormal;
+    // Where a maximised window goes back to when restored (twips).
+    struct RestorePlace {
+        int left = 0, top = 0, width = 0, height = 0;
+    } normalPlace_;
     bool visible_ = false;
     bool enabled_ = true;
     bool keyPreview_ = false;

@@ -17,8 +17,9 @@ Forms::Forms(platform::Services& services, std::string appTitle)
     : services_(services), appTitle_(std::move(appTitle)) {
     if (QGuiApplication::instance()) {
         if (const QScreen* s = QGuiApplication::primaryScreen()) {
-            screen_.widthPx = s->geometry().width();
-            screen_.heightPx = s->geometry().height();
+            setScreenSizePx(s->geometry().width(), s->geometry().height());
+            const QRect free = s->availableGeometry().translated(-s->geometry().topLeft());
+            setAvailableAreaPx(free.left(), free.top(), free.width(), free.height());
         }
     }
 }
@@ -37,6 +38,18 @@ Forms::~Forms() {
 void Forms::setScreenSizePx(int widthPx, int heightPx) {
     screen_.widthPx = widthPx;
     screen_.heightPx = heightPx;
+    setAvailableAreaPx(0, 0, widthPx, heightPx);
+}
+
+void Forms::setAvailableAreaPx(int leftPx, int topPx, int widthPx, int heightPx) {
+    // An area outside the screen or empty (no answer from the display) means the whole.
+    const QRect whole(0, 0, screen_.widthPx, screen_.heightPx);
+    QRect free = QRect(leftPx, topPx, widthPx, heightPx).intersected(whole);
+    if (free.isEmpty()) free = whole;
+    screen_.availableLeftPx = free.left();
+    screen_.availableTopPx = free.top();
+    screen_.availableWidthPx = free.width();
+    screen_.availableHeightPx = free.height();
 }
 
 Form* Forms::find(const std::type_info& type) {

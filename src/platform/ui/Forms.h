@@ -35,11 +35,16 @@ class FormContext {
     Forms& forms_;
 };
 
-// The screen, in twips (15 to a pixel).
+// The screen, in twips (15 to a pixel), and its available area in pixels: what panels and
+// docks leave free, where a maximised window goes and which no window may outgrow.
 struct Screen {
     static constexpr int kTwipsPerPixel = 15;
     int widthPx = 1920;
     int heightPx = 1080;
+    int availableLeftPx = 0;
+    int availableTopPx = 0;
+    int availableWidthPx = 1920;
+    int availableHeightPx = 1080;
     int Width() const { return widthPx * kTwipsPerPixel; }
     int Height() const { return heightPx * kTwipsPerPixel; }
     int TwipsPerPixelX() const { return kTwipsPerPixel; }
@@ -110,7 +115,10 @@ class Forms {
     platform::Services& services() { return services_; }
     const std::string& appTitle() const { return appTitle_; }
     const Screen& screen() const { return screen_; }
+    // The whole screen (its available area becomes the whole of it), then, where panels take
+    // a part, the area left free.
     void setScreenSizePx(int widthPx, int heightPx);
+    void setAvailableAreaPx(int leftPx, int topPx, int widthPx, int heightPx);
     // Whether the loop is told to quit once the last window is unloaded (default true).
     void setQuitWhenLastUnloaded(bool on) { quitWhenLastUnloaded_ = on; }
 

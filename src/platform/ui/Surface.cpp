@@ -1,9 +1,14 @@
 #include "platform/ui/Surface.h"
 
 #include <QFontMetricsF>
+#include <QMetaObject>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "platform/ui/Widgets_p.h"
 
 namespace tolvane::ui {
 
@@ -121,11 +126,33 @@ QImage& DrawingSurface::ensureImage() {
         QImage fresh(size, QImage::Format_RGB32);
         QPainter p(&fresh);
         paintBackground(p, size);
+        // What was drawn before is kept, but no longer where the tiles can tell.
+        onlyDots_ = image_.isNull();
         if (!image_.isNull()) p.drawImage(0, 0, image_);
         p.end();
         image_ = std::move(fresh);
+        tileColumns_ = (size.width() + kTile - 1) / kTile;
+        tileRows_ = (size.height() + kTile - 1) / kTile;
+        tiles_.assign(static_cast<std::size_t>(tileColumns_) * tileRows_, 0);
+        drawnBoxes_.clear();
+        anyPending_ = false;
     }
     return image_;
+}
+
+QImage& DrawingSurface::drawingImage() {
+    QImage& img = ensureImage();
+    onlyDots_ = false;
+    return img;
+}
+
+const QImage& DrawingSurface::backgroundImage() {
+    if (background_.size() != image_.size()) {
+        background_ = QImage(image_.size(), QImage::Format_RGB32);
+        QPainter p(&background_);
+        paintBackground(p, background_.size());
+    }
+    return background_;
 }
 
 void DrawingSurface::changed() {
@@ -135,7 +162,85 @@ void DrawingSurface::changed() {
 
 void DrawingSurface::surfaceBackgroundChanged() {
     image_ = QImage();
+    background_ = QImage();
     changed();
+}
+
+void DrawingSurface::markTiles(const QRect& box) {
+    const int c0 = box.left() / kTile, c1 = box.right() / kTile;
+    const int r0 = box.top() / kTile, r1 = box.bottom() / kTile;
+    for (int r = r0; r <= r1; ++r) {
+        std::uint8_t* row = tiles_.data() + static_cast<std::size_t>(r) * tileColumns_;
+        for (int c = c0; c <= c1; ++c) row[c] = kTilePending;
+    }
+    anyPending_ = true;
+}
+
+void DrawingSurface::markDots(const QRect& box) {
+    if (box.isEmpty()) return;
+    // A dot within the one before it (a run on one centre) adds nothing to put back.
+    if (drawnBoxes_.empty() || !drawnBoxes_.back().contains(box)) drawnBoxes_.push_back(box);
+    // Drawn during a repaint (the Paint event), the dots show with it and ask for no other.
+    if (inPaint_) return;
+    markTiles(box);
+    postRepaint();
+}
+
+void DrawingSurface::restoreDots() {
+    // Every pixel that differs from the background lies in a box of a dot drawn since the
+    // last clear: those boxes are put back, and only they are repainted.
+    if (drawnBoxes_.empty()) return;
+    const QImage& bg = backgroundImage();
+    uchar* dst = image_.bits();
+    const uchar* src = bg.constBits();
+    const qsizetype stride = image_.bytesPerLine(), bgStride = bg.bytesPerLine();
+    for (const QRect& box : drawnBoxes_) {
+        const std::size_t bytes = static_cast<std::size_t>(box.width()) * sizeof(QRgb);
+        const std::size_t x0 = static_cast<std::size_t>(box.left()) * sizeof(QRgb);
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            std::memcpy(dst + y * stride + x0, src + y * bgStride + x0, bytes);
+        markTiles(box);
+    }
+    drawnBoxes_.clear();
+    postRepaint();
+}
+
+void DrawingSurface::postRepaint() {
+    if (repaintPosted_) return;
+    auto* w = dynamic_cast<SurfaceWidget*>(surfaceWidget());
+    if (!w) return;
+    // One repaint for all the dots of a handler, however many: the boxes are gathered and
+    // handed over once the handler has returned.
+    repaintPosted_ = true;
+    QMetaObject::invokeMethod(
+        w, [w] { w->flushRepaint(); }, Qt::QueuedConnection);
+}
+
+void DrawingSurface::flushRepaint() {
+    repaintPosted_ = false;
+    if (!anyPending_) return;
+    anyPending_ = false;
+    // The region's own banded form, built at once: one band per row of tiles.
+    std::vector<QRect> rects;
+    const int width = image_.width(), height = image_.height();
+    for (int r = 0; r < tileRows_; ++r) {
+        std::uint8_t* row = tiles_.data() + static_cast<std::size_t>(r) * tileColumns_;
+        const int y0 = r * kTile, y1 = std::min(y0 + kTile, height);
+        for (int c = 0; c < tileColumns_;) {
+            if (!row[c]) {
+                ++c;
+                continue;
+            }
+            const int start = c;
+            while (c < tileColumns_ && row[c]) row[c++] = 0;
+            const int x0 = start * kTile, x1 = std::min(c * kTile, width);
+            rects.emplace_back(x0, y0, x1 - x0, y1 - y0);
+        }
+    }
+    if (rects.empty()) return;
+    QRegion region;
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
+    if (QWidget* w = surfaceWidget()) w->update(region);
 }
 
 void DrawingSurface::surfaceResized() {
@@ -158,24 +263,123 @@ void DrawingSurface::paintSurface(QPainter& painter, const QRegion& dirty) {
 }
 
 void DrawingSurface::Cls() {
-    image_ = QImage();
     currentX_ = ScaleLeft();
     currentY_ = ScaleTop();
+    if (!image_.isNull() && onlyDots_ && image_.size() == surfaceSizePx()) {
+        // Only dots since the last wipe: their tiles go back to the background, and the rest
+        // of the window is neither touched nor repainted.
+        restoreDots();
+        return;
+    }
+    image_ = QImage();
     changed();
 }
 
-void DrawingSurface::plotDot(QImage& img, double px, double py, Color c) {
-    const QColor qc = toQColor(c);
+QRect DrawingSurface::plotDot(QImage& img, double px, double py, Color c) {
+    const QRgb rgb = toQColor(c).rgb();
+    const int width = img.width(), height = img.height();
+    uchar* bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
     if (drawWidth_ <= 1) {
         const int x = roundPx(px), y = roundPx(py);
-        if (x >= 0 && y >= 0 && x < img.width() && y < img.height()) img.setPixel(x, y, qc.rgb());
+        if (x < 0 || y < 0 || x >= width || y >= height) return {};
+        reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
+        return QRect(x, y, 1, 1);
+    }
+    // A filled disc of the pen width: the pixels whose centres lie within it, pixel (i, j)
+    // covering i to i + 1 and j to j + 1, written row by row.
+    const double r = drawWidth_ / 2.0;
+    const int top = std::max(static_cast<int>(std::ceil(py - r - 0.5)), 0);
+    const int bottom = std::min(static_cast<int>(std::floor(py + r - 0.5)), height - 1);
+    int left = width, right = -1, first = -1, last = -1;
+    for (int j = top; j <= bottom; ++j) {
+        const double dy = j + 0.5 - py;
+        const double room = r * r - dy * dy;
+        if (room < 0) continue;
+        const double half = std::sqrt(room);
+        const int x0 = std::max(static_cast<int>(std::ceil(px - half - 0.5)), 0);
+        const int x1 = std::min(static_cast<int>(std::floor(px + half - 0.5)), width - 1);
+        if (x0 > x1) continue;
+        auto* line = reinterpret_cast<QRgb*>(bits + j * stride);
+        std::fill(line + x0, line + x1 + 1, rgb);
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+        if (first < 0) first = j;
+        last = j;
+    }
+    if (first < 0) return {};
+    return QRect(QPoint(left, first), QPoint(right, last));
+}
+
+void DrawingSurface::PSetNested(double x, double y, const int* widths, const Color* colours,
+                                int count) {
+    if (count <= 0) return;
+    bool falling = true;
+    for (int i = 1; i < count; ++i) falling = falling && widths[i] <= widths[i - 1];
+    if (!falling) {
+        // Only dots that each lie within the one before can be drawn as rings.
+        const int width = drawWidth_;
+        for (int i = 0; i < count; ++i) {
+            setDrawWidth(widths[i]);
+            PSet(x, y, colours[i]);
+        }
+        drawWidth_ = width;
         return;
     }
-    QPainter p(&img);
-    p.setPen(Qt::NoPen);
-    p.setBrush(qc);
-    const double r = drawWidth_ / 2.0;
-    p.drawEllipse(QPointF(px, py), r, r);
+    QImage& img = ensureImage();
+    const double px = toPixelX(x), py = toPixelY(y);
+    const int width = img.width(), height = img.height();
+    // The discs (width 2 and up) come first; a dot of width 1 is one pixel, drawn last.
+    int discs = 0;
+    while (discs < count && widths[discs] > 1) ++discs;
+    QRect box;
+    if (discs > 0) {
+        uchar* bits = img.bits();
+        const qsizetype stride = img.bytesPerLine();
+        std::vector<QRgb> rgb(static_cast<std::size_t>(discs));
+        std::vector<int> x0(static_cast<std::size_t>(discs)), x1(static_cast<std::size_t>(discs));
+        for (int i = 0; i < discs; ++i)
+            rgb[static_cast<std::size_t>(i)] = toQColor(colours[i]).rgb();
+        // Row by row, each disc's span as plotDot finds it; every disc lies within the one
+        // before, so each writes only the part of its span outside the next one's.
+        const double outer = widths[0] / 2.0;
+        const int top = std::max(static_cast<int>(std::ceil(py - outer - 0.5)), 0);
+        const int bottom = std::min(static_cast<int>(std::floor(py + outer - 0.5)), height - 1);
+        for (int j = top; j <= bottom; ++j) {
+            const double dy = j + 0.5 - py;
+            int n = 0;  // discs with pixels in this row
+            for (; n < discs; ++n) {
+                const double r = widths[n] / 2.0;
+                const double room = r * r - dy * dy;
+                if (room < 0) break;
+                const double half = std::sqrt(room);
+                const int a = std::max(static_cast<int>(std::ceil(px - half - 0.5)), 0);
+                const int b = std::min(static_cast<int>(std::floor(px + half - 0.5)), width - 1);
+                if (a > b) break;
+                x0[static_cast<std::size_t>(n)] = a;
+                x1[static_cast<std::size_t>(n)] = b;
+            }
+            if (n == 0) continue;
+            auto* line = reinterpret_cast<QRgb*>(bits + j * stride);
+            for (int i = 0; i < n; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                if (i + 1 < n) {
+                    std::fill(line + x0[k], line + x0[k + 1], rgb[k]);
+                    std::fill(line + x1[k + 1] + 1, line + x1[k] + 1, rgb[k]);
+                } else {
+                    std::fill(line + x0[k], line + x1[k] + 1, rgb[k]);
+                }
+            }
+            box = box.united(QRect(x0[0], j, x1[0] - x0[0] + 1, 1));
+        }
+    }
+    markDots(box);
+    const int saved = drawWidth_;
+    drawWidth_ = 1;
+    for (int i = discs; i < count; ++i) markDots(plotDot(img, px, py, colours[i]));
+    drawWidth_ = saved;
+    currentX_ = x;
+    currentY_ = y;
 }
 
 void DrawingSurface::PSet(double x, double y) {
@@ -183,10 +387,9 @@ void DrawingSurface::PSet(double x, double y) {
 }
 
 void DrawingSurface::PSet(double x, double y, Color c) {
-    plotDot(ensureImage(), toPixelX(x), toPixelY(y), c);
+    markDots(plotDot(ensureImage(), toPixelX(x), toPixelY(y), c));
     currentX_ = x;
     currentY_ = y;
-    changed();
 }
 
 Color DrawingSurface::Point(double x, double y) {
@@ -206,7 +409,7 @@ void DrawingSurface::DrawLine(double x1, double y1, double x2, double y2) {
 }
 
 void DrawingSurface::DrawLine(double x1, double y1, double x2, double y2, Color c) {
-    QPainter p(&ensureImage());
+    QPainter p(&drawingImage());
     QPen pen(toQColor(c));
     pen.setWidth(drawWidth_);
     p.setPen(pen);
@@ -217,7 +420,7 @@ void DrawingSurface::DrawLine(double x1, double y1, double x2, double y2, Color 
 }
 
 void DrawingSurface::DrawBox(double x1, double y1, double x2, double y2, Color c, bool filled) {
-    QPainter p(&ensureImage());
+    QPainter p(&drawingImage());
     const int ax = roundPx(toPixelX(x1)), ay = roundPx(toPixelY(y1));
     const int bx = roundPx(toPixelX(x2)), by = roundPx(toPixelY(y2));
     const QRect r = QRect(QPoint(std::min(ax, bx), std::min(ay, by)),
@@ -241,7 +444,7 @@ void DrawingSurface::Circle(double x, double y, double radius) {
 }
 
 void DrawingSurface::Circle(double x, double y, double radius, Color c) {
-    QPainter p(&ensureImage());
+    QPainter p(&drawingImage());
     QPen pen(toQColor(c));
     pen.setWidth(drawWidth_);
     p.setPen(pen);
@@ -258,7 +461,7 @@ void DrawingSurface::Circle(double x, double y, double radius, Color c) {
 }
 
 void DrawingSurface::Print(const std::string& text, bool newLine) {
-    QImage& img = ensureImage();
+    QImage& img = drawingImage();
     QPainter p(&img);
     const QFont font = toQFont(surfaceFont());
     p.setFont(font);
@@ -290,7 +493,7 @@ double DrawingSurface::TextHeight(const std::string&) const {
 
 void DrawingSurface::PaintPicture(const StdPicture& picture, double x, double y) {
     if (picture.isEmpty()) return;
-    QPainter p(&ensureImage());
+    QPainter p(&drawingImage());
     p.drawImage(QPointF(toPixelX(x), toPixelY(y)), picture.image());
     changed();
 }
@@ -298,7 +501,7 @@ void DrawingSurface::PaintPicture(const StdPicture& picture, double x, double y)
 void DrawingSurface::PaintPicture(const StdPicture& picture, double x, double y, double width,
                                   double height) {
     if (picture.isEmpty()) return;
-    QPainter p(&ensureImage());
+    QPainter p(&drawingImage());
     const QRectF target(QPointF(toPixelX(x), toPixelY(y)),
                         QPointF(toPixelX(x + width), toPixelY(y + height)));
     p.drawImage(target.normalized(), picture.image());
@@ -310,7 +513,7 @@ StdPicture DrawingSurface::PersistentImage() {
 }
 
 QImage& DrawingSurface::pixels() {
-    return ensureImage();
+    return drawingImage();
 }
 
 void DrawingSurface::Refresh() {

@@ -4,9 +4,12 @@
 // window's choosing), kept in a persistent image that survives repaints. Cls wipes the
 // drawing back to the background colour and picture.
 #include <QImage>
+#include <QRect>
 #include <QRegion>
 #include <QSize>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -73,6 +76,10 @@ class DrawingSurface {
     void Cls();
     void PSet(double x, double y);
     void PSet(double x, double y, Color c);
+    // Dots on one centre, each of the given width and colour, drawn in turn over the ones
+    // before: the same pixels as that many PSet calls, written once each while the widths
+    // fall from one dot to the next. The draw width is left as it was.
+    void PSetNested(double x, double y, const int* widths, const Color* colours, int count);
     // The colour at (x, y), or kOutside.
     Color Point(double x, double y);
     void DrawLine(double x1, double y1, double x2, double y2);
@@ -122,15 +129,40 @@ class DrawingSurface {
     friend class SurfaceWidget;
     friend void BitBlt(DrawingSurface&, int, int, int, int, DrawingSurface&, int, int);
 
+    // For the widget: hands the boxes drawn since the last call to the widget to repaint.
+    void flushRepaint();
+
   private:
     QImage& ensureImage();
+    // The image for a drawing whose pixels are not tracked: a later Cls wipes it whole.
+    QImage& drawingImage();
+    const QImage& backgroundImage();
     void paintBackground(QPainter& painter, QSize size) const;
     double unitsPerPixelX() const;
     double unitsPerPixelY() const;
     void changed();
-    void plotDot(QImage& img, double px, double py, Color c);
+    QRect plotDot(QImage& img, double px, double py, Color c);
+    // Dots are tracked in boxes, for Cls to put back just those, and in tiles that wait to
+    // be repainted (handed to the widget once the handler is done).
+    void markDots(const QRect& box);
+    void markTiles(const QRect& box);
+    void restoreDots();
+    void postRepaint();
 
-    QImage image_;  // the persistent image; null until something is drawn
+    static constexpr int kTile = 8;  // pixels
+    static constexpr std::uint8_t kTilePending = 1;
+
+    QImage image_;       // the persistent image; null until something is drawn
+    QImage background_;  // the background colour and picture at the image's size, for Cls
+    std::vector<QRect> drawnBoxes_;
+    std::vector<std::uint8_t> tiles_;
+    int tileColumns_ = 0;
+    int tileRows_ = 0;
+    bool anyPending_ = false;
+    bool repaintPosted_ = false;
+    // Since the image was last wiped only dots were drawn, so that their boxes hold every
+    // pixel that differs from the background.
+    bool onlyDots_ = true;
     int scaleMode_ = vbTwips;
     double userLeft_ = 0, userTop_ = 0, userWidth_ = 1, userHeight_ = 1;
     double currentX_ = 0, currentY_ = 0;

@@ -47,6 +47,10 @@ SurfaceWidget::SurfaceWidget(DrawingSurface* surface, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void SurfaceWidget::flushRepaint() {
+    if (surface_) surface_->flushRepaint();
+}
+
 void SurfaceWidget::paintEvent(QPaintEvent* e) {
     if (!surface_) return;
     QPainter p(this);

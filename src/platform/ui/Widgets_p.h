@@ -37,6 +37,8 @@ class SurfaceWidget : public QWidget {
   public:
     SurfaceWidget(DrawingSurface* surface, QWidget* parent);
     void detach() { surface_ = nullptr; }
+    // Asks for the repaint of what the surface drew since the last call.
+    void flushRepaint();
 
   protected:
     void paintEvent(QPaintEvent* e) override;
