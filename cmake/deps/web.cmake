@@ -1,3 +1,3 @@
-# The browser control: QtWebEngine (Chromium) through its widgets module.
+# The browser control: QtWebEngine (Chromium) through its widgets module, linked only into the
+# web host process (src/webhost), never into the program itself.
 find_package(Qt6 REQUIRED COMPONENTS WebEngineWidgets)
-list(APPEND TOLVANE_PLATFORM_LIBS Qt6::WebEngineWidgets)

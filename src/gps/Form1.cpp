@@ -235,9 +235,9 @@ Form1::Form1(FormContext& ctx) : Form(ctx, "Form1") {
     Timer1.onTimer([this] { Timer1_Timer(); });
     // The decoder writes each sentence's fields as it arrives; GNTIME is cut later, on
     // Timer1, from the sentence that txtGPSDat holds, so it takes that sentence's arrival.
-    txtGPSDat.onChange([this] { sentenceArrivedMs_ = loopNowMs(); });
-    txtTime.onChange([this] { txtTimeArrivedMs = loopNowMs(); });
-    GNTIME.onChange([this] { gnTimeArrivedMs = sentenceArrivedMs_; });
+    txtGPSDat.onChange([this] { sentenceArrivedMs_ = sentenceStampMs(); });
+    txtTime.onChange([this] { txtTimeArrivedMs = sentenceStampMs(); });
+    txtTime2.onChange([this] { rmcArrivedMs = sentenceStampMs(); });
     Timer2.onTimer([this] { Timer2_Timer(); });
     cmdAddOutput.onClick([this] { cmdAddOutput_Click(); });
     cmdResetOutput.onClick([this] { cmdResetOutput_Click(); });
@@ -314,6 +314,8 @@ std::string Form1::dbl(double v) const {
 // ---- Receiver connection ------------------------------------------------------------------
 
 void Form1::cmdOpenGPS(std::int32_t speed) {
+    lostPort_ = 0;
+    openSpeed_ = speed;
     if (val(txtScanPort.Text()) > 0) {
         GPS1.SetPort(toInt16(val(txtScanPort.Text())));
         GPS1.OpenPort(speed, "N", 8, 1);
@@ -326,6 +328,7 @@ void Form1::cmdOpenGPS4800_Click() {
 }
 
 void Form1::cmdCloseGPS_Click() {
+    lostPort_ = 0;
     GPS1.ClosePort();
     GPS1.StopReceiver();
 }
@@ -468,6 +471,11 @@ std::int64_t Form1::loopNowMs() const {
     return loop ? loop->monotonicMs() : -1;
 }
 
+std::int64_t Form1::sentenceStampMs() const {
+    const std::int64_t stamp = GPS1.arrivalMs();
+    return stamp >= 0 ? stamp : loopNowMs();
+}
+
 void Form1::slotBox_Change(ControlArray<TextBox>& row, int index) {
     TextBox& box = row(index);
     box.setVisible(val(box.Text()) != 0);
@@ -570,12 +578,31 @@ void Form1::GPS1_ErrorMessage(std::int16_t code, const std::string& text) {
     // This window stays hidden, so a receiver that went away (unplugged, its line hung up)
     // would go unnoticed while the hub shows its last time frozen: say so on standard error,
     // with the way back.
-    if (code == kLineFailure) {
+    if (code == kLineFailure && GPS1.lineFailed()) {
+        lostPort_ = GPS1.port();
+        lostSpeed_ = openSpeed_;
         if (platform::Diagnostics* diag = services().diagnostics)
             diag->report("gps-port-lost",
-                         "GPS receiver lost: " + text +
-                             "; \"STEP2 MANUAL OPEN GPS DATA\" on the time server opens it again");
+                         "GPS receiver lost: " + text + "; it is opened again when it comes back");
     }
+}
+
+bool Form1::reopenLostReceiver() {
+    if (lostPort_ <= 0) return false;
+    platform::SerialPorts* serial = services().serial;
+    if (!serial || !serial->exists(lostPort_)) return false;
+    const std::int16_t port = lostPort_;
+    const std::int32_t speed = lostSpeed_;
+    GPS1.SetPort(port);
+    // A device that is back but cannot be opened yet (still busy, still settling) is tried
+    // again on the next call.
+    if (!GPS1.OpenPort(speed, "N", 8, 1)) return false;
+    lostPort_ = 0;
+    if (platform::Diagnostics* diag = services().diagnostics)
+        diag->report("gps-port-back", "GPS receiver on COM" + intToText(port) +
+                                          " is back: opened again at " + intToText(speed) +
+                                          " bit/s");
+    return true;
 }
 
 void Form1::GPS1_PositionConverted(double longitude, double latitude, double utmX, double utmY,
@@ -602,6 +629,13 @@ void Form1::Timer1_Timer() {
     if (!d.empty() && mid(d, 2, 5) == "GNGGA") {
         GNSLAT.setText(dbl(cutValue(mid(d, 19, 8)) / 100));
         GNSLONG.setText(dbl(cutValue(mid(d, 31, 9)) / 100));
+        // The whole time field, with its fraction, and its arrival go together: at 5 or 10
+        // fixes a second the six digits of GNTIME stay while the fraction moves on.
+        const std::string field = d.size() > 7 ? d.substr(7, d.find(',', 7) - 7) : "";
+        if (field != gnTimeText) {
+            gnTimeText = field;
+            gnTimeArrivedMs = sentenceArrivedMs_;
+        }
         GNTIME.setText(mid(d, 8, 6));
         GNSATS.setText(mid(d, 8, 40));
         SATS.setText(mid(d, 46, 2));

@@ -129,19 +129,37 @@ class Form1 : public Form {
     // Count of UtmZoneChanged events since load.
     std::int32_t UtmZoneChanges = 0;
 
-    // When the satellite time now in txtTime, and the one now in GNTIME, arrived: the event
-    // loop's time (monotonic ms) at the arrival of the sentence that first carried it; -1
-    // before any. A time that is only repeated keeps its first arrival, so a receiver that
-    // stops, or repeats itself, leaves a time that grows old.
+    // When the satellite time now in txtTime, the one of the last GNGGA cut (gnTimeText, the
+    // time field whole, with its fraction) and the one now in txtTime2 (the RMC time, whose
+    // date is txtDate) arrived: the event loop's time (monotonic ms) at which the burst of
+    // sentences carrying it began to come in on the line; -1 before any. A time that is only
+    // repeated keeps its first arrival, so a receiver that stops, or repeats itself, leaves a
+    // time that grows old.
     std::int64_t txtTimeArrivedMs = -1;
+    std::string gnTimeText;
     std::int64_t gnTimeArrivedMs = -1;
+    std::int64_t rmcArrivedMs = -1;
+
+    // Whether the receiver's line failed while its port was open (unplugged, hung up) and
+    // nothing has opened or closed the port since.
+    bool receiverLost() const { return lostPort_ > 0; }
+    // Opens the lost receiver's port again, at the speed it had, once its device is there
+    // again, and says so on standard error; true when it did. Looks only at the device node
+    // and opens at once: it never waits.
+    bool reopenLostReceiver();
 
     // Whether a receiver answers on the port named "COMn" (the probe's check of one port).
     bool IsGpsPort(const std::string& portName);
 
   private:
     std::int64_t loopNowMs() const;
-    std::int64_t sentenceArrivedMs_ = -1;  // when the sentence now in txtGPSDat arrived
+    // When the sentence the receiver is handing over arrived (see GpsReceiver::arrivalMs), or
+    // now when none is being handed over.
+    std::int64_t sentenceStampMs() const;
+    std::int64_t sentenceArrivedMs_ = -1;
+    std::int32_t openSpeed_ = 4800;  // the speed of the last open button
+    std::int16_t lostPort_ = 0;      // the port whose line failed; 0 when none
+    std::int32_t lostSpeed_ = 4800;  // when the sentence now in txtGPSDat arrived
 
     void cmdOpenGPS(std::int32_t speed);
     void cmdOpenGPS1200_Click() { cmdOpenGPS(1200); }

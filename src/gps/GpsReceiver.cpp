@@ -79,8 +79,10 @@ GpsReceiver::GpsReceiver(platform::SerialPorts& ports, platform::EventLoop& loop
           [this](NmeaDrop r, std::string_view s) {
               batch_.push_back(Item{false, r, str(s)});
           }) {
+    serial_->setStampClock([this] { return loop_.monotonicMs(); });
     serial_->setOnData([this] { onData(); });
     serial_->setOnError([this](const platform::SerialResult& r) {
+        lineFailed_ = true;
         splitter_.reset();
         ++session_;
         message(static_cast<std::int16_t>(r.code), r.message);
@@ -113,6 +115,7 @@ bool GpsReceiver::OpenPort(std::int32_t speed, const std::string& parity, std::i
         return false;
     }
     ClosePort();
+    lineFailed_ = false;
     const std::string settings = std::to_string(speed) + "," + parity + "," +
                                  std::to_string(dataBits) + "," + std::to_string(stopBits);
     platform::SerialResult r = serial_->setCommPort(port_);
@@ -130,6 +133,7 @@ bool GpsReceiver::OpenPort(std::int32_t speed, const std::string& parity, std::i
 }
 
 void GpsReceiver::ClosePort() {
+    lineFailed_ = false;
     if (serial_->isOpen()) serial_->close();
     splitter_.reset();
     batch_.clear();
@@ -147,7 +151,11 @@ void GpsReceiver::onData() {
     splitter_.feed(bytes);
     std::vector<Item> items;
     items.swap(batch_);
-    deliver(items, true);
+    const std::int64_t readMs = loop_.monotonicMs();
+    const std::int64_t burst = serial_->burstStartMs();
+    arrivalMs_ = burst >= 0 && readMs - burst < 1000 ? burst : readMs;
+    // deliver() is false when a handler destroyed the receiver: nothing of it may be touched.
+    if (deliver(items, true)) arrivalMs_ = -1;
 }
 
 bool GpsReceiver::deliver(std::vector<Item>& items, bool fromPort) {

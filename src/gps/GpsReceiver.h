@@ -142,6 +142,14 @@ class GpsReceiver {
     std::int16_t port() const { return port_; }
     bool isOpen() const;
     bool scanning() const { return scanning_; }
+    // Whether the open port's line failed (the device went away) and no OpenPort or ClosePort
+    // came since.
+    bool lineFailed() const { return lineFailed_; }
+    // While a sentence from the port is handed over: when the burst that carried it began to
+    // arrive (the event loop's monotonic ms), or, when no quiet gap on the line has been seen
+    // for a second (a receiver that sends without pause), when it was read. -1 outside the
+    // hand-over and for sentences given to ProcessSentence.
+    std::int64_t arrivalMs() const { return arrivalMs_; }
     const std::vector<std::string>& driverSentences() const { return driver_; }
 
     // ---- Events ---------------------------------------------------------------------------
@@ -238,6 +246,8 @@ class GpsReceiver {
 
     std::int16_t port_ = 1;
     bool scanning_ = false;
+    bool lineFailed_ = false;
+    std::int64_t arrivalMs_ = -1;
     bool stopScan_ = false;
     bool suppressMessages_ = false;
     bool fixUtmZone_ = false;

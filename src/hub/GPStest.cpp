@@ -12,11 +12,13 @@
 #include "core/DateText.h"
 #include "core/NumberText.h"
 #include "gps/Form1.h"
+#include "hub/ClockSetRules.h"
 #include "hub/HubTexts.h"
 #include "hub/modTimeZones.h"
 #include "nettime/Form9.h"
 #include "nettime/NTP1.h"
 #include "platform/clock/PcClock.h"
+#include "platform/clock/ZoneRules.h"
 #include "platform/diag/Diagnostics.h"
 #include "platform/files/TextFiles.h"
 #include "platform/loop/EventLoop.h"
@@ -704,10 +706,14 @@ void GPStest::Timer2_Timer() {
     }
 
     Form1& f = gps();
-    const std::string& gnTime = f.GNTIME.Text();
-    Text1.setText(!gnTime.empty() ? gnTime : f.txtTime.Text());
-    Text5.setText(mid(!gnTime.empty() ? gnTime : f.txtTime.Text(), 5, 2));
-    satelliteTimeArrivedMs_ = !gnTime.empty() ? f.gnTimeArrivedMs : f.txtTimeArrivedMs;
+    // The freshest time of either talker: a GN time that stopped coming (the receiver changed
+    // its sentence order, or its talker) must not hold the satellite time still.
+    const bool gn = gnTimeInUse();
+    const std::string& shown = gn ? f.GNTIME.Text() : f.txtTime.Text();
+    Text1.setText(shown);
+    Text5.setText(mid(shown, 5, 2));
+    satelliteTime_ = gn ? f.gnTimeText : f.txtTime.Text();
+    satelliteTimeArrivedMs_ = gn ? f.gnTimeArrivedMs : f.txtTimeArrivedMs;
     Text8.setText(f.txtGPSDat.Text());
 
     // The zone offset as a time of day (a zone west of UTC wraps to the previous evening).
@@ -727,8 +733,14 @@ void GPStest::Timer2_Timer() {
             Text19.setText(hub::hhmmss(local));
             Text22.setText(mid(Text19.Text(), 4, 2));
             Text10.setText(mid(Text19.Text(), 1, 2));
-            syncUtcOffsetMinutes_ = -offset;
         }
+    }
+
+    // A receiver whose line failed (unplugged) is off until its device comes back; the
+    // hub opens the same port at the same speed again as soon as it is there.
+    if (f.receiverLost() && shutdownCounter > 99939) {
+        Label5.setCaption(hub::kGpsOff);
+        if (gps().reopenLostReceiver()) Label5.setCaption(hub::kGpsOn);
     }
 
     Label27.setCaption(f.txtScanPort.Text());
@@ -800,7 +812,7 @@ void GPStest::Timer1_Timer() {
     // tick: the 500 ms tick's copy may still hold the last second of the day before.
     Text2.setText(f.GNDATE.Text().empty() ? f.txtDate.Text() : f.GNDATE.Text());
     {
-        const std::string& time = gnTime ? f.GNTIME.Text() : f.txtTime.Text();
+        const std::string& time = gnTimeInUse() ? f.GNTIME.Text() : f.txtTime.Text();
         if (hub::satelliteTimeOfDay(time))
             Text18.setText(mid(time, 1, 2) + ":" + mid(time, 3, 2) + ":" + mid(time, 5, 2));
     }
@@ -842,21 +854,28 @@ void GPStest::Timer1_Timer() {
 
 // ---------------------------------------------------------------- clock sync and sync log
 
-// The receiver sends its time each second and Timer2 copies it every 500 ms, so the time a
-// working receiver leaves in Text1 is at most about 1.5 s old. An older one comes from a
-// receiver that has stopped: setting the clock from it would set it back.
-constexpr std::int64_t kFreshSatelliteTimeMs = 1500;
+std::int64_t GPStest::loopNowMs() const {
+    const platform::EventLoop* loop = services().loop;
+    return loop ? loop->monotonicMs() : -1;
+}
+
+bool GPStest::gnTimeInUse() {
+    Form1& f = gps();
+    return !f.GNTIME.Text().empty() &&
+           hub::clockset::preferGnTime(f.gnTimeArrivedMs, f.txtTimeArrivedMs, loopNowMs());
+}
 
 std::optional<std::int64_t> GPStest::satelliteTimeAgeMs() const {
-    const platform::EventLoop* loop = services().loop;
-    if (!loop || satelliteTimeArrivedMs_ < 0) return std::nullopt;
-    return std::max<std::int64_t>(0, loop->monotonicMs() - satelliteTimeArrivedMs_);
+    if (satelliteTimeArrivedMs_ < 0 || !services().loop) return std::nullopt;
+    return hub::clockset::msSinceArrival(satelliteTimeArrivedMs_, loopNowMs());
 }
 
 void GPStest::syncDecision(const CivilTime& t) {
-    const auto age = satelliteTimeAgeMs();
-    const bool good = !Text1.Text().empty() && LabelStatus.Caption() == hub::kGpsDataOk && age &&
-                      *age <= kFreshSatelliteTimeMs;
+    // A time that has not come for a while is from a receiver that stopped: setting the clock
+    // from it would set it back.
+    const bool good = !Text1.Text().empty() && LabelStatus.Caption() == hub::kGpsDataOk &&
+                      satelliteTimeArrivedMs_ >= 0 &&
+                      hub::clockset::isFresh(satelliteTimeArrivedMs_, loopNowMs());
     const bool window =
         t.minute != 0 && t.minute != 14 && t.minute != 29 && t.minute != 59 && t.second > 35;
     if (good && window && t.second < 38) GPSTimeSync();
@@ -864,37 +883,39 @@ void GPStest::syncDecision(const CivilTime& t) {
     if (good && window && t.second < 38) Label22.setCaption(hub::kTimeSyncNow);
 }
 
-// Sets the PC's local time of day to the GPS local time plus the offset, plus the time that
-// has passed since the sentence carrying that second arrived (the ticks it waited for belong
-// to the loop, not to the time); seconds above 59 carry into the minute and hour. The local
-// time is the one worked out with the zone offset Timer2 used. A time that cannot be read is
-// skipped for this tick; so is one whose carry passes midnight, since setting the time of day
-// alone would then put the PC a whole day back. A refused set is reported and the sync goes
-// on.
+namespace {
+// "yyyy-mm-dd hh:mm:ss.mmm".
+std::string fullLocalText(const CivilTime& t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second, t.millisecond);
+    return buf;
+}
+}  // namespace
+
+// Sets the PC clock to the satellite time plus the offset, on the receiver's own time: the
+// time the sentence carries, with its fraction, plus the time that has passed since the
+// burst that carried it began to arrive. The date is the one of yesterday, today and
+// tomorrow that puts the time nearest to the PC's own, so a PC a little fast or slow across
+// midnight is set by that little, not by a day. The local time set is the same instant as
+// the local hours and minutes the hub shows, worked out with the zone offset of that very
+// instant. A time that cannot be read is skipped for this tick; a refused set is reported
+// and the sync goes on.
 void GPStest::GPSTimeSync() {
-    // The local hour and minute are worked out only from a readable satellite time: after one
-    // that is not, they still hold an earlier time, which these seconds do not belong to.
     if (!hub::satelliteTimeOfDay(Text1.Text())) return;
-    const auto hour = hub::twoDigitNumber(Text10.Text());
-    const auto minute = hub::twoDigitNumber(Text22.Text());
-    const auto seconds = hub::twoDigitNumber(Text5.Text());
-    if (!hour || !minute || !seconds || *hour > 23 || *minute > 59) return;
-    const std::int64_t wholeSeconds =
-        std::int64_t{*hour} * 3600 + *minute * 60 + *seconds + syncOffsetSeconds;
-    if (wholeSeconds >= 86400) return;
-    const std::int64_t ms = wholeSeconds * 1000 + satelliteTimeAgeMs().value_or(0);
-    if (ms >= 86'400'000) return;
-    const hub::TimeOfDay t{static_cast<int>(ms / 3'600'000), static_cast<int>(ms / 60'000 % 60),
-                           static_cast<int>(ms / 1000 % 60)};
-    const int millisecond = static_cast<int>(ms % 1000);
-    const platform::ClockResult r = services().clock->setLocalTime(
-        t.hour, t.minute, t.second, millisecond, syncUtcOffsetMinutes_);
-    if (!r.ok) {
-        char fraction[8];
-        std::snprintf(fraction, sizeof fraction, ".%03d", millisecond);
+    const auto msOfDay = hub::clockset::msOfDayFromNmea(satelliteTime_);
+    if (!msOfDay) return;
+    platform::PcClock& clock = *services().clock;
+    const std::int64_t pcNow = platform::epochMsFromUtcCivil(clock.nowUtc());
+    const std::int64_t utcMsOfDay =
+        *msOfDay + std::int64_t{syncOffsetSeconds} * 1000 + satelliteTimeAgeMs().value_or(0);
+    const std::int64_t to = hub::clockset::nearestInstant(pcNow, utcMsOfDay, 0);
+    const std::int32_t offset = platform::utcOffsetMinutesAt(to);
+    const CivilTime local = platform::civilAtOffset(to, offset);
+    const platform::ClockResult r = clock.setLocalDateTime(local, offset);
+    if (!r.ok)
         report("gps-time-set",
-               "could not set the time to " + hub::hhmmss(t) + fraction + ": " + r.reason);
-    }
+               "could not set the time to " + fullLocalText(local) + ": " + r.reason);
     Label22.setVisible(true);
 }
 
@@ -935,11 +956,17 @@ void GPStest::localDateStep() {
     Text37.setText(
         doubleToText(-static_cast<double>(zoneOffsetMinutes()) / 60.0, loc.decimalSeparator));
     zoneOffsetHours = static_cast<std::int32_t>(roundHalfEven(number(Text37.Text())));
+    // The local date and time follow the zone's own rules at that instant (half-hour zones,
+    // daylight saving), not the offset rounded to whole hours: the date set writes this date.
     if (converted) {
-        if (const auto v = parseDateTime(Text38.Text(), read))
-            Text39.setText(generalDate(dateAdd(DateUnit::Hour, zoneOffsetHours, *v), loc));
-        else
+        if (const auto v = parseDateTime(Text38.Text(), read)) {
+            const std::int64_t utcMs = platform::epochMsFromUtcCivil(toCivilSeconds(*v));
+            const CivilTime local =
+                platform::civilAtOffset(utcMs, platform::utcOffsetMinutesAt(utcMs));
+            Text39.setText(generalDate(toDateValue(local), loc));
+        } else {
             converted = false;
+        }
     }
     if (Text39.Text().empty()) {
         Text41.setText("");
@@ -974,16 +1001,30 @@ void GPStest::Command12_Click() {
     if (dateSetCounter > 98700 && dateSetCounter < 99000) Timer11.setEnabled(false);
 }
 
-// Sets the PC's date to the local date from GPS; the time of day stays. Nothing is set
-// before a local date has been worked out; a refused set is reported.
+// Sets the PC's date from GPS; the time of day stays. The date is worked out afresh from the
+// receiver's own date and time of one RMC sentence (so the two cannot straddle UTC midnight),
+// moved on by the time since it arrived, in the zone's rules at that instant. Of that local
+// date and the days either side, the set takes the one that puts the PC's time of day nearest
+// to the receiver's local time: a PC a little fast or slow across midnight keeps its date
+// rather than being moved a whole day. Nothing is set before a local date has been worked out,
+// or from a date that is not fresh; a refused set is reported.
 void GPStest::setPcDate() {
     if (gpsLocalDate == 0) return;
-    const int y = yearOf(gpsLocalDate), m = monthOf(gpsLocalDate), d = dayOf(gpsLocalDate);
-    const platform::ClockResult r = services().clock->setLocalDate(y, m, d);
+    Form1& f = gps();
+    const auto msOfDay = hub::clockset::msOfDayFromNmea(f.txtTime2.Text());
+    const auto utc =
+        msOfDay ? hub::clockset::utcInstantFromNmea(f.txtDate.Text(), *msOfDay) : std::nullopt;
+    if (!utc || !hub::clockset::isFresh(f.rmcArrivedMs, loopNowMs())) return;
+    const std::int64_t sourceMs = *utc + hub::clockset::msSinceArrival(f.rmcArrivedMs, loopNowMs());
+    const std::int64_t pcMs = platform::epochMsFromUtcCivil(services().clock->nowUtc());
+    const hub::clockset::Date date = hub::clockset::dateForDateSet(
+        sourceMs + std::int64_t{platform::utcOffsetMinutesAt(sourceMs)} * 60'000,
+        pcMs + std::int64_t{platform::utcOffsetMinutesAt(pcMs)} * 60'000);
+    const platform::ClockResult r = services().clock->setLocalDate(date.year, date.month, date.day);
     if (!r.ok) {
-        char date[16];
-        std::snprintf(date, sizeof date, "%02d/%02d/%04d", d, m, y);
-        report("gps-date-set", std::string("could not set the date to ") + date + ": " + r.reason);
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.day, date.month, date.year);
+        report("gps-date-set", std::string("could not set the date to ") + text + ": " + r.reason);
     }
 }
 

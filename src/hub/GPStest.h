@@ -219,6 +219,9 @@ class GPStest : public Form {
     void syncDecision(const CivilTime& t);
     // How long ago the satellite time the hub holds arrived (ms), or nullopt when unknown.
     std::optional<std::int64_t> satelliteTimeAgeMs() const;
+    // Whether the GN time is the freshest satellite time (else the GGA time of any talker).
+    bool gnTimeInUse();
+    std::int64_t loopNowMs() const;
     void GPSTimeSync();
     void writeSyncLogEntry();
     // Date.
@@ -262,10 +265,10 @@ class GPStest : public Form {
     std::int32_t zoneOffsetMinutes() const;
     void report(const std::string& kind, const std::string& message);
 
-    // When the satellite time in Text1 and Text5 arrived (the event loop's ms; -1 unknown),
-    // and the zone offset (minutes east of UTC) that Text10 and Text22 were worked out with.
+    // The satellite time in Text1 as the receiver sent it, with its fraction of a second, and
+    // when the burst that carried it began to arrive (the event loop's ms; -1 unknown).
+    std::string satelliteTime_;
     std::int64_t satelliteTimeArrivedMs_ = -1;
-    std::int32_t syncUtcOffsetMinutes_ = 0;
 
     // A tick that arrives while the same timer's handler still runs (a scan lets the loop
     // run) is dropped, as window timers do.

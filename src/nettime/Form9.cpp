@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "core/DateText.h"
+#include "hub/ClockSetRules.h"
 #include "nettime/NetTimeConfig.h"
 #include "platform/clock/PcClock.h"
+#include "platform/clock/ZoneRules.h"
 #include "platform/diag/Diagnostics.h"
 #include "platform/net/Network.h"
 #include "platform/regional/RegionalFormats.h"
@@ -131,8 +133,12 @@ void Form9::setTimeOfDayFromLabel(std::int32_t utcOffsetMinutes) {
         return;
     }
     const int h = hourOf(*shown), m = minuteOf(*shown), s = secondOf(*shown);
-    const platform::ClockResult result =
-        services().clock->setLocalTime(h, m, s, 0, utcOffsetMinutes);
+    // The date is the one, of yesterday, today and tomorrow, nearest to the PC's own time.
+    const std::int64_t to = hub::clockset::nearestInstant(
+        platform::epochMsFromUtcCivil(services().clock->nowUtc()),
+        (std::int64_t{h} * 3600 + m * 60 + s) * 1000, utcOffsetMinutes);
+    const platform::ClockResult result = services().clock->setLocalDateTime(
+        platform::civilAtOffset(to, utcOffsetMinutes), utcOffsetMinutes);
     if (!result.ok && diag) {
         diag->report("sntp-clock-set", "SNTP: could not set the PC's time of day to " +
                                            twoDigits(h) + ":" + twoDigits(m) + ":" + twoDigits(s) +

@@ -13,7 +13,7 @@ Form5::Form5(FormContext& ctx) : Form(ctx, "Form5") {
 }
 
 void Form5::Form_Load() {
-    views::StartVideo(*this, {vlcControl, lblNotPlaying}, 6000, 10000,
+    views::StartVideo(*this, {vlcControl, lblNotPlaying, tmrWatch}, 6000, 10000,
                       forms().state<views::WebAddresses>().behindTheScenesVideo);
 }
 

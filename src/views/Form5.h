@@ -16,6 +16,8 @@ class Form5 : public Form {
     std::unique_ptr<PluginControl> vlcControl;
     // Made only when nothing can play: says why.
     std::unique_ptr<Label> lblNotPlaying;
+    // Made with the playback: says when the address cannot be reached or does not answer.
+    std::unique_ptr<Timer> tmrWatch;
 
   private:
     void Form_Load() override;

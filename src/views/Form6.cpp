@@ -38,7 +38,7 @@ Form6::Form6(FormContext& ctx) : Form(ctx, "Form6") {
 }
 
 void Form6::Form_Load() {
-    views::StartVideo(*this, {vlcControl, lblNotPlaying}, 4500, 6500,
+    views::StartVideo(*this, {vlcControl, lblNotPlaying, tmrWatch}, 4500, 6500,
                       forms().state<views::WebAddresses>().liveStream);
 }
 

@@ -14,6 +14,8 @@ class Form6 : public Form {
 
     std::unique_ptr<PluginControl> vlcControl;
     std::unique_ptr<Label> lblNotPlaying;
+    // Made with the playback: says when the address cannot be reached or does not answer.
+    std::unique_ptr<Timer> tmrWatch;
 
   private:
     void Form_Load() override;

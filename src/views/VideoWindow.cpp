@@ -1,5 +1,7 @@
 #include "views/VideoWindow.h"
 
+#include <memory>
+
 namespace tolvane::views {
 
 namespace {
@@ -13,6 +15,14 @@ void sayWhy(ui::Form& window, std::unique_ptr<ui::Label>& label, const std::stri
     label->setAlignment(ui::vbCenter);
     label->Move(480, 480, window.Width() - 960, window.Height() - 960);
     label->setCaption(text);
+}
+
+// Says text across the middle of the plug-in's black screen (at the window's top left, of the
+// given size in twips), white on black like the screen itself.
+void sayOverScreen(ui::Form& window, std::unique_ptr<ui::Label>& label, int heightTwips,
+                   int widthTwips, const std::string& text) {
+    sayWhy(window, label, text);
+    label->Move(240, heightTwips / 2 - 300, widthTwips - 480, 900);
 }
 
 }  // namespace
@@ -37,6 +47,25 @@ bool StartVideo(ui::Form& window, VideoPlayback parts, int heightTwips, int widt
         return false;
     }
     parts.vlcControl->playlist_play();
+
+    parts.tmrWatch = std::make_unique<ui::Timer>(window, "tmrWatch", kVideoWatchMs, true);
+    auto waited = std::make_shared<int>(0);
+    parts.tmrWatch->onTimer([&window, parts, address, waited, heightTwips, widthTwips] {
+        *waited += kVideoWatchMs;
+        platform::MediaPlugin& plugin = parts.vlcControl->plugin();
+        if (plugin.failed()) {
+            parts.tmrWatch->setEnabled(false);
+            sayOverScreen(window, parts.lblNotPlaying, heightTwips, widthTwips,
+                          "The video cannot be played: " + address + " cannot be reached.");
+        } else if (plugin.pictureShown()) {
+            parts.tmrWatch->setEnabled(false);
+            parts.lblNotPlaying.reset();
+        } else if (*waited == kVideoNoAnswerMs) {
+            sayOverScreen(window, parts.lblNotPlaying, heightTwips, widthTwips,
+                          "The video has not started: " + address +
+                              " has not answered for 15 seconds. It shows here if it comes.");
+        }
+    });
     return true;
 }
 

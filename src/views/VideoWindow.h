@@ -13,10 +13,18 @@ namespace tolvane::views {
 struct VideoPlayback {
     std::unique_ptr<ui::PluginControl>& vlcControl;
     std::unique_ptr<ui::Label>& lblNotPlaying;  // made only to say why nothing plays
+    std::unique_ptr<ui::Timer>& tmrWatch;       // watches the start of the playback
 };
 
+// How often the window looks at the playback, and how long it waits for the first picture
+// before it says that the address does not answer (the video may still come).
+inline constexpr int kVideoWatchMs = 1000;
+inline constexpr int kVideoNoAnswerMs = 15000;
+
 // The load step's plug-in part: add, height, width, visible, playlist.add, playlist.play.
-// Returns false when nothing plays (the window then shows why).
+// Returns false when nothing plays (the window then shows why). Once playing, the window
+// watches it: an address that cannot be reached is said in place of the black screen, and
+// one that has shown no picture after kVideoNoAnswerMs is said over it until one comes.
 bool StartVideo(ui::Form& window, VideoPlayback parts, int heightTwips, int widthTwips,
                 const std::string& address);
 

@@ -10,3 +10,8 @@ set_tests_properties(hub_e2e PROPERTIES LABELS e2e TIMEOUT 420)
 add_test(NAME web_e2e
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/web_e2e.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(web_e2e PROPERTIES LABELS "e2e;web" TIMEOUT 120)
+
+# The loopback build given no address at all: nothing leaves loopback (see the script).
+add_test(NAME loopback_e2e
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/loopback_e2e.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(loopback_e2e PROPERTIES LABELS "e2e;web" TIMEOUT 240)

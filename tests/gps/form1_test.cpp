@@ -551,7 +551,7 @@ TEST_F(Form1OnPty, ScanOpenDecodeAndCloseTwice) {
     EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
 }
 
-TEST_F(Form1OnPty, AReceiverThatHangsUpIsReportedWithItsPortAndTheWayBack) {
+TEST_F(Form1OnPty, AReceiverThatHangsUpIsReportedWithItsPortAndMarkedLost) {
     Form1& f = bed.forms.get<Form1>();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -565,17 +565,21 @@ TEST_F(Form1OnPty, AReceiverThatHangsUpIsReportedWithItsPortAndTheWayBack) {
             bed.loop.blockFor(5);
         }
         ASSERT_FALSE(f.GPS1.isOpen());
+        EXPECT_TRUE(f.receiverLost());
         std::filesystem::remove(portsDir_ + "/COM5");
         bed.advance(round == 0 ? 1000 : 0);
     }
     // One report for two losses within the minute: on standard error, naming the port, the
-    // reason and the button that opens it again.
+    // reason and that it is opened again when it comes back.
     const auto& reported = bed.diagnostics.reported();
     ASSERT_EQ(reported.size(), 1u);
     const std::string& r = reported[0];
     EXPECT_NE(r.find("COM5"), std::string::npos) << r;
     EXPECT_NE(r.find("failed and was closed: "), std::string::npos) << r;
-    EXPECT_NE(r.find("STEP2 MANUAL OPEN GPS DATA"), std::string::npos) << r;
+    EXPECT_NE(r.find("opened again when it comes back"), std::string::npos) << r;
+    // Closing the port by hand forgets the lost receiver.
+    f.cmdCloseGPS.Click();
+    EXPECT_FALSE(f.receiverLost());
     EXPECT_EQ(bed.diagnosticsOut.str().find("COM5"), bed.diagnosticsOut.str().rfind("COM5"));
     EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
 }

@@ -111,6 +111,8 @@ TEST(HubStatus, AGnFixWithFourSatellitesCountsAndItsPositionIsShown) {
     f.FIX1.setText("2");
     f.SATS.setText("04");
     f.GNTIME.setText("120000");
+    f.gnTimeText = "120000.000";
+    f.gnTimeArrivedMs = h.bed.loop.monotonicMs();  // the GN time has just arrived
     f.GNSLAT.setText("48.07038");
     f.GNSLONG.setText("11.31");
     f.txtLatNS.setText("N");
@@ -180,17 +182,24 @@ TEST(HubDate, LocalMidnightEastOfUtc) {
     EXPECT_EQ(sets.back().value.day, 17);
 }
 
-TEST(HubDate, AZoneFiveAndAHalfHoursEastCountsSixHoursForTheDate) {
-    // 2025-12-16 18:10:00 UTC is 23:40 in India, but the date is worked out with 6 hours.
-    HubBed h("IST-5:30", kDec16At232950 - (5 * 3600 + 19 * 60 + 50) * 1000LL);
+TEST(HubDate, AZoneFiveAndAHalfHoursEastTakesItsDateFromTheZoneRules) {
+    // 2025-12-16 18:10:00 UTC is 23:40 in India: still 16 December. The offset in whole hours
+    // (6) is kept in its field, but the local date and time follow the zone itself, and a
+    // date set in that half hour keeps the PC on 16 December.
+    HubBed h("Asia/Kolkata", kDec16At232950 - (5 * 3600 + 19 * 60 + 50) * 1000LL);
+    h.settings.WriteSetting("DateOption", "SetDateOption", "1");
     h.plugReceiver(3);
     auto& hub = h.loadHub();
     h.advance(15'000);
     EXPECT_EQ(hub.Text37.Text(), "5.5");
     EXPECT_EQ(hub.zoneOffsetHours, 6);
     EXPECT_EQ(hub.Text19.Text().substr(0, 5), "23:40");
-    EXPECT_EQ(hub.Text39.Text().substr(0, 17), "17-Dec-2025 00:10");
-    EXPECT_EQ(hub.Text41.Text(), "17-12-2025");
+    EXPECT_EQ(hub.Text39.Text().substr(0, 17), "16-Dec-2025 23:40");
+    EXPECT_EQ(hub.Text41.Text(), "16-12-2025");
+    h.advance(30'000);  // the 99 date sets
+    ASSERT_EQ(h.dateSets().size(), 99u);
+    for (const auto& s : h.dateSets()) EXPECT_EQ(s.value.day, 16);
+    EXPECT_EQ(h.bed.clock.nowLocal().day, 16);
 }
 
 TEST(HubDate, ThePlainRmcDateFollowsTheReceiverPastUtcMidnight) {
@@ -254,9 +263,11 @@ TEST(HubDate, SwitchedOnAfterTheWindowSetsNothingButTheMenuItemDoes) {
     h.advance(60'000);
     ui::Form1& f = h.gps();
     f.txtTime.setText("122111.00");
+    f.txtTime2.setText("122111.00");
     f.txtDate.setText("150324");
     h.advance(60'000);
     EXPECT_TRUE(h.dateSets().empty());
+    f.txtTime2.setText("122211.00");  // the receiver's RMC goes on
     hub.SetDate.Click();
     ASSERT_EQ(h.dateSets().size(), 1u);
     EXPECT_EQ(h.dateSets()[0].value.day, 15);
@@ -305,6 +316,7 @@ TEST(HubDate, ASatelliteDateThatTurnsUnreadableSetsNoEarlierDate) {
     auto& hub = h.loadHub();
     ui::Form1& f = h.gps();
     f.txtTime.setText("122011.00");
+    f.txtTime2.setText("122011.00");
     f.txtDate.setText("150324");
     ASSERT_TRUE(h.bed.loop.advanceUntil([&] { return hub.Text41.Text() == "15-03-2024"; }, 20'000));
     ASSERT_GT(hub.dateSetCounter, 99000);
@@ -315,6 +327,7 @@ TEST(HubDate, ASatelliteDateThatTurnsUnreadableSetsNoEarlierDate) {
     EXPECT_TRUE(h.dateSets().empty());
     // Readable again: the menu item sets it.
     f.txtDate.setText("150324");
+    f.txtTime2.setText("122112.00");
     h.advance(1'000);
     hub.SetDate.Click();
     EXPECT_EQ(h.dateSets().size(), 1u);

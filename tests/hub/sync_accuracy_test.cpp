@@ -42,6 +42,7 @@ class HubAcrossClockChanges : public ::testing::TestWithParam<ClockChangeCase> {
         ui::Form1& f = h.gps();
         hub->Timer4.tick();
         f.txtTime.setText(utcHhmmss(GetParam().utcMs));
+        f.txtTime2.setText(f.txtTime.Text());
         f.txtDate.setText(ddmmyy(platform::utcCivilFromEpochMs(GetParam().utcMs)));
         f.txtSat.setText("08");
         f.txtGPSDat.setText("$GPGGA," + f.txtTime.Text() + ",5128.3012,N,00000.5723,W,1,08,,");

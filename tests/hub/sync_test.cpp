@@ -126,14 +126,15 @@ TEST_F(HubSync, GpsSecondsPlusTheOffsetCarryIntoTheMinuteAndTheHour) {
     EXPECT_EQ(lastSet(), "13:00:01");
 }
 
-TEST_F(HubSync, ACarryPastMidnightSetsNothingRatherThanADayBack) {
-    // GPS local 23:59:58 plus 3 s is the next day's 00:00:01; setting only the time of day
-    // would put the PC a whole day back, so that tick sets nothing.
+TEST_F(HubSync, ACarryPastMidnightSetsTheNextDay) {
+    // GPS local 23:59:58 plus 3 s is the next day's 00:00:01: the set takes the next day's
+    // date, the one nearest to the PC's time, rather than the PC's own.
     hub->Option4.setValue(true);
     gpsSays("235958.00");
     tickAt(23, 58, 36);
-    EXPECT_EQ(lastSet(), "none");
-    EXPECT_EQ(h.bed.clock.nowLocal().day, 15);
+    EXPECT_EQ(lastSet(), "00:00:01");
+    EXPECT_EQ(h.timeSets().back().value.day, 16);
+    EXPECT_EQ(h.bed.clock.nowLocal().day, 16);
     gpsSays("235901.00");  // the same minute without a carry is set as usual
     tickAt(23, 58, 37);
     EXPECT_EQ(lastSet(), "23:59:04");
@@ -175,7 +176,7 @@ TEST_F(HubSync, ARefusedSetIsReportedOnceAMinuteAndTheSyncGoesOn) {
     EXPECT_FALSE(h.timeSets()[0].accepted);
     EXPECT_EQ(h.bed.diagnostics.reported(),
               std::vector<std::string>{
-                  "could not set the time to 12:20:39.000: Operation not permitted"});
+                  "could not set the time to 2024-03-15 12:20:39.000: Operation not permitted"});
     EXPECT_EQ(h.syncLogEntries(), 2);
     // A minute later it is reported again.
     h.advance(60'000);

@@ -2,15 +2,18 @@
 // video played through the real libvlc, and the window without the plug-in.
 #include <gtest/gtest.h>
 
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include "platform/media/QtMedia.h"
 #include "platform/media/ScriptedMedia.h"
 #include "platform/media/VlcPlugin.h"
 #include "support/FormTestBed.h"
+#include "support/HttpServer.h"
 #include "support/Peers.h"
 #include "views/Form5.h"
 #include "views/VideoFixtures.h"
+#include "views/VideoWindow.h"
 #include "views/WebAddresses.h"
 
 namespace {
@@ -68,6 +71,64 @@ TEST(Form5, PlaysAGeneratedVideoThroughLibvlc) {
         20000))
         << videotest::pixelAt(f, 333, 200).name().toStdString();
     EXPECT_TRUE(f.vlcControl->playlist_isPlaying());
+    // A video that plays is not reported as silent.
+    bed.advance(views::kVideoNoAnswerMs);
+    EXPECT_FALSE(f.lblNotPlaying);
+    EXPECT_TRUE(f.vlcControl->Visible());
+    bed.forms.unload<Form5>();
+    EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
+}
+
+// An address where nothing listens: instead of a black screen the window says so.
+TEST(Form5, AnAddressThatCannotBeReachedIsSaid) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const std::string address =
+        "http://127.0.0.1:" + std::to_string(closed.serverPort()) + "/video/42";
+    closed.close();
+    test::FormTestBed bed;
+    platform::QtMedia media(platform::kLibVlcName, {"--aout=adummy"});
+    bed.services.media = &media;
+    bed.forms.state<views::WebAddresses>().behindTheScenesVideo = address;
+    Form5& f = bed.forms.show<Form5>();
+    ASSERT_TRUE(f.vlcControl);
+    // libvlc tries on its own threads: wait (bounded) until it has given up.
+    ASSERT_TRUE(tolvane::testing::pumpUntil(
+        bed.loop, [&] { return f.vlcControl->plugin().failed(); }, 20000));
+    EXPECT_FALSE(f.lblNotPlaying);
+    bed.advance(views::kVideoWatchMs);
+    ASSERT_TRUE(f.lblNotPlaying);
+    EXPECT_EQ(f.lblNotPlaying->Caption(),
+              "The video cannot be played: " + address + " cannot be reached.");
+    EXPECT_TRUE(f.lblNotPlaying->Visible());
+    // Across the middle of the player's black screen.
+    EXPECT_EQ(f.lblNotPlaying->Top(), 6000 / 2 - 300);
+    EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
+}
+
+// A server that takes the request and never answers: after 15 seconds the window says so over
+// the black screen (the video may still come).
+TEST(Form5, AnAddressThatNeverAnswersIsSaidAfter15Seconds) {
+    tolvane::testing::HttpServer http;
+    ASSERT_TRUE(http.start());
+    http.route("/video/42", tolvane::testing::HttpServer::Response::hang());
+    const std::string address = http.url("/video/42");
+    test::FormTestBed bed;
+    platform::QtMedia media(platform::kLibVlcName, {"--aout=adummy"});
+    bed.services.media = &media;
+    bed.forms.state<views::WebAddresses>().behindTheScenesVideo = address;
+    Form5& f = bed.forms.show<Form5>();
+    ASSERT_TRUE(f.vlcControl);
+    ASSERT_TRUE(tolvane::testing::pumpUntil(
+        bed.loop, [&] { return http.hits("/video/42") > 0; }, 20000));
+    bed.advance(views::kVideoNoAnswerMs - views::kVideoWatchMs);
+    EXPECT_FALSE(f.lblNotPlaying);
+    bed.advance(views::kVideoWatchMs);
+    ASSERT_TRUE(f.lblNotPlaying);
+    EXPECT_EQ(f.lblNotPlaying->Caption(),
+              "The video has not started: " + address +
+                  " has not answered for 15 seconds. It shows here if it comes.");
+    EXPECT_FALSE(f.vlcControl->plugin().failed());
     bed.forms.unload<Form5>();
     EXPECT_FALSE(bed.forms.failed()) << bed.forms.fatalError();
 }

@@ -2,11 +2,20 @@
 // The bench of the web window tests on the real browser engine: the form registry in virtual
 // time with QtWebEngine, a registry store of the test's own, scripted serial ports for the
 // GPS device window, and a loopback HTTP server that stands in for the page and map service.
+#include <signal.h>
+
 #include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/serial/ScriptedSerialPorts.h"
 #include "platform/settings/IniStore.h"
@@ -26,6 +35,39 @@ inline std::string page(const std::string& title, const std::string& colour) {
            "\"><h1 style=\"color:white;font-family:sans-serif\">" + title + "</h1></body></html>";
 }
 
+// The processes of a process group (the web host and the engine's processes).
+struct Process {
+    long pid;
+    long parent;
+    std::string command;  // the command line, its words separated by blanks
+};
+
+inline std::vector<Process> processGroup(long group) {
+    std::vector<Process> found;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const long pid = entry.toLong(&number);
+        if (!number) continue;
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray s = stat.readAll();
+        const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
+        // state, parent, process group, ...; a zombie is gone already.
+        if (fields.size() < 3 || fields[0] == "Z" || fields[2].toLong() != group) continue;
+        QFile cmd("/proc/" + entry + "/cmdline");
+        cmd.open(QIODevice::ReadOnly);
+        found.push_back({pid, fields[1].toLong(), cmd.readAll().replace('\0', ' ').toStdString()});
+    }
+    return found;
+}
+
+inline bool alive(long pid) {
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray s = stat.readAll();
+    return s.mid(s.lastIndexOf(')') + 2, 1) != "Z";
+}
+
 struct WebBed {
     WebBed() {
         bed.services.registry = &registry;
@@ -40,6 +82,15 @@ struct WebBed {
     // Waits (real time, bounded) for the engine, which works in its own process and threads.
     bool waitFor(const std::function<bool()>& pred, int ms = 30000) {
         return tolvane::testing::pumpUntil(bed.loop, pred, ms);
+    }
+    // The window's inner area as the X server shows it: the pages are windows of the web host
+    // inside the program's, which only the screen shows together.
+    static QImage onScreen(const ui::Form& f) {
+        const QWidget* client = f.clientWidget();
+        const QPoint at = client->mapToGlobal(QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, at.x(), at.y(), client->width(), client->height())
+            .toImage();
     }
     bool requested(const HttpServer& server, const std::string& requestLine) const {
         const auto r = server.requests();

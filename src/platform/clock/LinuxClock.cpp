@@ -40,6 +40,10 @@ ClockResult LinuxClock::setLocalTime(int hour, int minute, int second, int milli
                                                utcOffsetMinutes));
 }
 
+ClockResult LinuxClock::setLocalDateTime(const CivilTime& local, std::int32_t utcOffsetMinutes) {
+    return setEpochMs(epochMsFromLocalCivil(local, utcOffsetMinutes));
+}
+
 ClockResult LinuxClock::setLocalDate(int year, int month, int day) {
     return setEpochMs(epochMsForLocalDate(nowEpochMs(), year, month, day));
 }

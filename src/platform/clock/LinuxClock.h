@@ -11,6 +11,7 @@ class LinuxClock : public PcClock {
     CivilTime nowUtc() const override;
     ClockResult setLocalTime(int hour, int minute, int second, int millisecond,
                              std::int32_t utcOffsetMinutes) override;
+    ClockResult setLocalDateTime(const CivilTime& local, std::int32_t utcOffsetMinutes) override;
     ClockResult setLocalDate(int year, int month, int day) override;
     ClockResult setSystemTimeUtc(const CivilTime& utc) override;
     bool canSetTime() const override;

@@ -27,6 +27,9 @@ class PcClock {
     // repeats when the clocks go back a local time alone names two instants.
     virtual ClockResult setLocalTime(int hour, int minute, int second, int millisecond,
                                      std::int32_t utcOffsetMinutes) = 0;
+    // Sets the local date and time, read at utcOffsetMinutes east of UTC: a time-of-day set
+    // whose date the caller chose itself rather than taking the date the PC shows.
+    virtual ClockResult setLocalDateTime(const CivilTime& local, std::int32_t utcOffsetMinutes) = 0;
     // Sets the local date; the local time of day stays as it is, at the offset in force now.
     virtual ClockResult setLocalDate(int year, int month, int day) = 0;
     // Sets the system time from a UTC date and time.

@@ -49,6 +49,10 @@ class MediaPlugin {
     virtual bool isPlaying() const = 0;
     // The plug-in's screen (made on first call, owned by the plug-in), or null.
     virtual QWidget* screen() = 0;
+    // Since the last play: whether the item could not be opened or played (its address cannot
+    // be reached, or holds nothing playable), and whether a picture has been shown.
+    virtual bool failed() const { return false; }
+    virtual bool pictureShown() const { return false; }
 };
 
 // The class name under which windows create the plug-in.

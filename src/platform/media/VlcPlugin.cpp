@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -55,6 +56,7 @@ class VlcLibrary {
     void (*player_release)(vlc_player*) = nullptr;
     void (*video_set_callbacks)(vlc_player*, LockCb, UnlockCb, DisplayCb, void*) = nullptr;
     void (*video_set_format)(vlc_player*, const char*, unsigned, unsigned, unsigned) = nullptr;
+    int (*player_get_state)(vlc_player*) = nullptr;
 
     // The library at path, loaded and resolved; null with the reason in *why.
     static VlcLibrary* load(const std::string& path, std::string* why) {
@@ -98,6 +100,7 @@ class VlcLibrary {
         bind(lib->player_release, "libvlc_media_player_release");
         bind(lib->video_set_callbacks, "libvlc_video_set_callbacks");
         bind(lib->video_set_format, "libvlc_video_set_format");
+        bind(lib->player_get_state, "libvlc_media_player_get_state");
         if (!missing.empty()) {
             dlclose(handle);
             *why = "libvlc (" + path + ") lacks " + missing;
@@ -110,6 +113,10 @@ class VlcLibrary {
 };
 
 namespace {
+
+// libvlc_state_t's values for a player whose item came to its end, or could not be played.
+constexpr int kVlcStateEnded = 6;
+constexpr int kVlcStateError = 7;
 
 constexpr unsigned kFrameWidth = 640;
 constexpr unsigned kFrameHeight = 360;
@@ -158,6 +165,7 @@ class VlcPlugin::Impl {
     std::mutex frameMutex;
     std::vector<unsigned char> buffer = std::vector<unsigned char>(kFrameWidth * kFrameHeight * 4);
     QObject* uiContext = nullptr;  // lives on the user-interface thread
+    std::atomic<bool> pictureShown{false};
 
     ~Impl() {
         if (listPlayer) lib->list_player_stop(listPlayer);
@@ -180,6 +188,7 @@ class VlcPlugin::Impl {
     }
     static void displayFrame(void* opaque, void*) {
         auto* self = static_cast<Impl*>(opaque);
+        self->pictureShown = true;
         QImage frame;
         {
             std::lock_guard<std::mutex> lock(self->frameMutex);
@@ -251,7 +260,18 @@ int VlcPlugin::playlistAdd(const std::string& address) {
 }
 
 void VlcPlugin::playlistPlay() {
+    impl_->pictureShown = false;
     impl_->lib->list_player_play(impl_->listPlayer);
+}
+
+bool VlcPlugin::failed() const {
+    // An address that refuses or holds nothing playable ends at once, without a picture.
+    const int state = impl_->lib->player_get_state(impl_->player);
+    return state == kVlcStateError || (state == kVlcStateEnded && !impl_->pictureShown);
+}
+
+bool VlcPlugin::pictureShown() const {
+    return impl_->pictureShown;
 }
 
 void VlcPlugin::playlistStop() {

@@ -32,6 +32,8 @@ class VlcPlugin : public MediaPlugin {
     int playlistCount() const override;
     bool isPlaying() const override;
     QWidget* screen() override;
+    bool failed() const override;
+    bool pictureShown() const override;
 
   private:
     class Impl;

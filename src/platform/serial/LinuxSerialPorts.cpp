@@ -122,6 +122,7 @@ class QtSerialPort : public SerialPort {
     std::string readAll() override {
         if (!qport_.isOpen()) return {};
         const QByteArray data = qport_.readAll();
+        stampRead(static_cast<std::size_t>(data.size()));
         return std::string(data.constData(), static_cast<std::size_t>(data.size()));
     }
 

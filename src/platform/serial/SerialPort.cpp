@@ -1,5 +1,6 @@
 #include "platform/serial/SerialPort.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -142,6 +143,19 @@ SerialResult SerialResult::fail(SerialFailure failure, std::string message) {
             break;
     }
     return r;
+}
+
+std::int64_t SerialPort::quietGapMs() const {
+    // Ten bits to a character (start, eight data, stop) is near enough for every framing.
+    const std::int64_t fourCharacters = settings_.speed > 0 ? 40'000 / settings_.speed : 0;
+    return std::max<std::int64_t>(20, fourCharacters);
+}
+
+void SerialPort::stampRead(std::size_t bytes) {
+    if (bytes == 0 || !stampClock_) return;
+    const std::int64_t now = stampClock_();
+    if (lastReadMs_ < 0 || now - lastReadMs_ > quietGapMs()) burstStartMs_ = now;
+    lastReadMs_ = now;
 }
 
 SerialResult SerialPort::setCommPort(int port) {

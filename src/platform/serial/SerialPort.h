@@ -98,6 +98,19 @@ class SerialPort {
     // Output: queues the bytes for sending and pushes out what the line takes now.
     virtual SerialResult write(std::string_view bytes) = 0;
 
+    // When the burst of input last read began to arrive: the time (of the stamp clock) of
+    // the first read after a quiet gap on the line; -1 before any read, or without a stamp
+    // clock. A receiver sends each fix as one burst of sentences, the first byte soon after
+    // the time it reports, so the burst's start is the moment its times refer to, whichever
+    // sentence of the burst carries them.
+    std::int64_t burstStartMs() const { return burstStartMs_; }
+    // The clock of the stamps (the event loop's monotonic milliseconds).
+    void setStampClock(std::function<std::int64_t()> nowMs) { stampClock_ = std::move(nowMs); }
+    // How long the line must stay quiet before the next byte starts a new burst: a few
+    // characters' time at the port's speed, and never under 20 ms, which a receiver's
+    // bursts at 10 fixes a second still leave between them.
+    std::int64_t quietGapMs() const;
+
     // Called on the event loop when new input has arrived.
     void setOnData(std::function<void()> onData) { onData_ = std::move(onData); }
     // Called on the event loop when an open port fails (the device went away); the port is
@@ -109,6 +122,8 @@ class SerialPort {
   protected:
     // Applies the current settings and handshaking to the open device.
     virtual SerialResult apply() = 0;
+    // Implementations call this as they read bytes off the line, before handing them on.
+    void stampRead(std::size_t bytes);
     void notifyData() {
         if (onData_) onData_();
     }
@@ -121,6 +136,9 @@ class SerialPort {
     Handshaking handshaking_ = Handshaking::None;
 
   private:
+    std::function<std::int64_t()> stampClock_;
+    std::int64_t burstStartMs_ = -1;
+    std::int64_t lastReadMs_ = -1;
     std::function<void()> onData_;
     std::function<void(const SerialResult&)> onError_;
 };

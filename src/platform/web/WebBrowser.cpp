@@ -4,6 +4,7 @@
 #include <QStackedLayout>
 #include <QWidget>
 
+#include "platform/loop/Timer.h"
 #include "platform/ui/Form.h"
 #include "platform/web/WebEngine.h"
 
@@ -30,11 +31,26 @@ WebBrowser::WebBrowser(Container& c, std::string name)
         view_->onLoadFinished = [this](bool ok) {
             ++loadsFinished_;
             lastLoadOk_ = ok;
+            if (noAnswer_) noAnswer_->setEnabled(false);
+            if (ok)
+                showPage();
+            else
+                showStatus("The page " + address_ + " could not be loaded.");
             if (documentComplete_) forms().dispatch(&form_, [this, ok] { documentComplete_(ok); });
         };
         view_->onPageProcessEnded = [this](const std::string& why) {
+            if (noAnswer_) noAnswer_->setEnabled(false);
             showStatus("The page cannot be shown: " + why + ".");
         };
+        if (platform::EventLoop* loop = form_.services().loop) {
+            // The page may still come after this: the load goes on behind the words.
+            noAnswer_ = std::make_unique<platform::Timer>(*loop, kNoAnswerMs, false);
+            noAnswer_->setHandler([this] {
+                noAnswer_->setEnabled(false);
+                showStatus("The page " + address_ +
+                           " has not answered for 15 seconds. It shows here if it comes.");
+            });
+        }
     } else {
         showStatus("The web browser cannot start here: " + why + ".");
     }
@@ -47,6 +63,7 @@ WebBrowser::WebBrowser(Container& c, std::string name)
 }
 
 WebBrowser::~WebBrowser() {
+    noAnswer_.reset();
     // The view goes first: its widget is a child of the frame, which the control releases.
     view_.reset();
 }
@@ -57,12 +74,20 @@ void WebBrowser::showStatus(const std::string& text) {
     stack_->setCurrentWidget(message_);
 }
 
+void WebBrowser::showPage() {
+    if (stack_->currentWidget() == view_->widget()) return;
+    status_.clear();
+    stack_->setCurrentWidget(view_->widget());
+}
+
 bool WebBrowser::Navigate(const std::string& address) {
     if (!view_) return false;
-    if (stack_->currentWidget() != view_->widget()) {
-        // A new page process starts with the next load.
-        status_.clear();
-        stack_->setCurrentWidget(view_->widget());
+    // After a page process has gone, a new one starts with this load.
+    showPage();
+    address_ = address;
+    if (noAnswer_) {
+        noAnswer_->setEnabled(false);
+        noAnswer_->setEnabled(true);
     }
     view_->navigate(address);
     return true;

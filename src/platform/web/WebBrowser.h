@@ -2,7 +2,9 @@
 // The browser control that windows place: a page view of the program's browser engine
 // (services().web). When the engine cannot run here (no engine, no display, its page
 // process missing) or its page process goes away, the control shows why in place of the
-// page, and the window and the program go on.
+// page, and the window and the program go on. A page that does not answer within
+// kNoAnswerMs is said so in its place while it goes on loading, and a load that fails says
+// which address could not be loaded.
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,12 +16,15 @@ class QStackedLayout;
 
 namespace tolvane::platform {
 class BrowserView;
-}
+class Timer;
+}  // namespace tolvane::platform
 
 namespace tolvane::ui {
 
 class WebBrowser : public Control {
   public:
+    static constexpr int kNoAnswerMs = 15000;
+
     WebBrowser(Container& c, std::string name);
     ~WebBrowser() override;
     const char* TypeName() const override { return "WebBrowser"; }
@@ -45,10 +50,13 @@ class WebBrowser : public Control {
 
   private:
     void showStatus(const std::string& text);
+    void showPage();
 
     std::unique_ptr<platform::BrowserView> view_;
     QLabel* message_ = nullptr;
     QStackedLayout* stack_ = nullptr;
+    std::unique_ptr<platform::Timer> noAnswer_;
+    std::string address_;
     std::string status_;
     int loadsFinished_ = 0;
     bool lastLoadOk_ = false;

@@ -37,27 +37,43 @@ class WebEngine {
     virtual std::unique_ptr<BrowserView> createView(std::string* why) = 0;
 };
 
-// QtWebEngine. Chromium's command line is fixed when the first view is made: the switches
-// below are added to QTWEBENGINE_CHROMIUM_FLAGS, and --no-sandbox only when the program runs
-// as root (Chromium refuses to start as root with its sandbox on, and ends the program).
+class WebHost;
+
+// QtWebEngine (Chromium), in a process of its own: the web host (TOLVANEGPSTime-web, built
+// beside the program) starts with the first page view and ends a few seconds after the last
+// one has gone, so that the engine, its OpenGL and their memory are held only while a web
+// window is open. Its pages are X11 windows placed inside the browser controls. Chromium's
+// command line is fixed when the host starts: the switches below are added to
+// QTWEBENGINE_CHROMIUM_FLAGS, and --no-sandbox only when the program runs as root (Chromium
+// refuses to start as root with its sandbox on).
 class QtWebEngine : public WebEngine {
   public:
     // Keeps Chromium from reaching the network on its own (updates, sync, first-run checks):
-    // the only traffic is that of the pages shown.
+    // the only traffic is that of the pages shown. Its log holds errors only.
     static constexpr const char* kQuietSwitches =
         "--disable-background-networking --disable-component-update --disable-sync "
         "--no-first-run --disable-default-apps --disable-domain-reliability --no-pings "
-        "--disable-breakpad";
+        "--disable-breakpad --log-level=3";
 
-    QtWebEngine();
+    // hostProgram: the web host to start; empty for the one beside the running program.
+    explicit QtWebEngine(std::string hostProgram = {});
+    ~QtWebEngine() override;
     std::unique_ptr<BrowserView> createView(std::string* why) override;
 
-    // The switches that the first view starts Chromium with, given those already in the
+    // The web host's process id while it runs, else 0 (for tests).
+    long hostProcessId() const;
+
+    // The switches that the host starts Chromium with, given those already in the
     // environment and whether the program runs as root.
     static std::string chromiumFlags(const std::string& existing, bool root);
     // The engine's page process program: QTWEBENGINEPROCESS_PATH when set, else the one
     // installed with Qt.
     static std::string pageProcessPath();
+    // The web host beside the running program.
+    static std::string hostProgramBeside();
+
+  private:
+    std::shared_ptr<WebHost> host_;
 };
 
 }  // namespace tolvane::platform

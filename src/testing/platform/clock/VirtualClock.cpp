@@ -41,6 +41,10 @@ ClockResult VirtualClock::setLocalTime(int hour, int minute, int second, int mil
     return apply(SetKind::LocalTime, civilAtOffset(to, utcOffsetMinutes), to);
 }
 
+ClockResult VirtualClock::setLocalDateTime(const CivilTime& local, std::int32_t utcOffsetMinutes) {
+    return apply(SetKind::LocalTime, local, epochMsFromLocalCivil(local, utcOffsetMinutes));
+}
+
 ClockResult VirtualClock::setLocalDate(int year, int month, int day) {
     const std::int64_t to = epochMsForLocalDate(epochMs(), year, month, day);
     return apply(SetKind::LocalDate, civilAtOffset(to, utcOffsetMinutesAt(epochMs())), to);

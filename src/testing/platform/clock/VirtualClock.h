@@ -28,6 +28,8 @@ class VirtualClock : public PcClock {
     CivilTime nowUtc() const override;
     ClockResult setLocalTime(int hour, int minute, int second, int millisecond,
                              std::int32_t utcOffsetMinutes) override;
+    // Recorded as a LocalTime set, with its date.
+    ClockResult setLocalDateTime(const CivilTime& local, std::int32_t utcOffsetMinutes) override;
     ClockResult setLocalDate(int year, int month, int day) override;
     ClockResult setSystemTimeUtc(const CivilTime& utc) override;
     bool canSetTime() const override { return allowSet_; }

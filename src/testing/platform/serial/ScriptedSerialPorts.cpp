@@ -42,7 +42,10 @@ class ScriptedSerialPorts::Port : public SerialPort {
     }
     bool isOpen() const override { return open_; }
     std::size_t bytesWaiting() const override { return buffer_.size(); }
-    std::string readAll() override { return std::exchange(buffer_, std::string()); }
+    std::string readAll() override {
+        stampRead(buffer_.size());
+        return std::exchange(buffer_, std::string());
+    }
 
     SerialResult write(std::string_view bytes) override {
         if (!open_)
