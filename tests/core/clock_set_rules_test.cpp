@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 #include <string>
 
 #include "platform/clock/ZoneRules.h"
+#include "support/CaseNames.h"
 #include "support/ScopedTz.h"
 
 namespace tolvane::hubtest {
@@ -22,6 +25,10 @@ struct NmeaTimeCase {
     const char* text;
     std::optional<std::int64_t> ms;
 };
+
+void PrintTo(const NmeaTimeCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class NmeaTimeOfDay : public ::testing::TestWithParam<NmeaTimeCase> {};
 
@@ -38,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NmeaTimeCase{"235960.00", 86'400'000},  // a leap second
                       NmeaTimeCase{"240000", std::nullopt}, NmeaTimeCase{"12351", std::nullopt},
                       NmeaTimeCase{"1235a9", std::nullopt}, NmeaTimeCase{"123519,00", std::nullopt},
-                      NmeaTimeCase{"123519.2x", std::nullopt}, NmeaTimeCase{"", std::nullopt}));
+                      NmeaTimeCase{"123519.2x", std::nullopt}, NmeaTimeCase{"", std::nullopt}),
+    tolvane::test::NumberedCaseName{});
 
 // ---- The date of a time-of-day set across local midnight -----------------------------------
 

@@ -57,22 +57,29 @@ e2e_receiver() {
 }
 
 # e2e_display WxH: an Xvfb display of our own (`display`, the server's process `e2e_xvfb`).
-# Xvfb picks a free display number itself and writes it (-displayfd) once it accepts clients.
+# Xvfb picks a free display number itself and writes it (-displayfd) once it accepts clients;
+# the display is taken once a client is served there while our server runs (a server that lost
+# its number to another one ends, and a new one is started).
 e2e_display() {
-    local numfile=$work/display.$RANDOM
-    : >"$numfile"
-    Xvfb -displayfd 7 -screen 0 "$1"x24 -nolisten tcp 7>"$numfile" 8>&- 9>&- &
-    e2e_xvfb=$!
-    pids+=($e2e_xvfb)
-    local deadline=$((SECONDS + 60))
-    while ! grep -q '[0-9]' "$numfile"; do
-        if ! kill -0 "$e2e_xvfb" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
-            echo "e2e_display: Xvfb did not start" >&2
-            return 1
-        fi
-        sleep 0.1
+    local numfile=$work/display.$RANDOM attempt deadline
+    for attempt in 1 2 3; do
+        : >"$numfile"
+        Xvfb -displayfd 7 -screen 0 "$1"x24 -nolisten tcp 7>"$numfile" 8>&- 9>&- &
+        e2e_xvfb=$!
+        pids+=($e2e_xvfb)
+        deadline=$((SECONDS + 60))
+        while ! grep -q '[0-9]' "$numfile" && kill -0 "$e2e_xvfb" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+            sleep 0.1
+        done
+        display=:$(tr -dc '0-9' <"$numfile")
+        while [ "$display" != : ] && kill -0 "$e2e_xvfb" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+            if xdpyinfo -display "$display" >/dev/null 2>&1 && kill -0 "$e2e_xvfb" 2>/dev/null; then return 0; fi
+            sleep 0.1
+        done
+        kill "$e2e_xvfb" 2>/dev/null || true
     done
-    display=:$(tr -dc '0-9' <"$numfile")
+    echo "e2e_display: Xvfb did not start" >&2
+    return 1
 }
 
 # e2e_app [VAR=value ...]: the loopback build of the program (every network source on

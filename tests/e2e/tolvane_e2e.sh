@@ -81,8 +81,9 @@ export DISPLAY=$display
 e2e_app "TOLVANE_TEST_MEDIA_ADDRESSES='$work/addresses' TZ=Europe/London" 2>"$work/stderr.txt"
 
 offline_text="You're not connected to the internet"
-box() { xdotool search --name '^TOLVANEGPSTime$' 2>/dev/null | head -1 || true; }
-tower() { xdotool search --onlyvisible --name '^  TOLVANE TIME SERVER' 2>/dev/null | head -1 || true; }
+# A window search can hang while windows come and go on a busy machine: each look is bounded.
+box() { timeout 10 xdotool search --name '^TOLVANEGPSTime$' 2>/dev/null | head -1 || true; }
+tower() { timeout 10 xdotool search --onlyvisible --name '^  TOLVANE TIME SERVER' 2>/dev/null | head -1 || true; }
 
 if [ "$path" = offline ]; then
     # The box comes up as the clock tower loads; it is checked while it waits for its answer.

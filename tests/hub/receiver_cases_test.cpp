@@ -17,6 +17,7 @@
 #include "platform/clock/ZoneRules.h"
 #include "platform/serial/LinuxSerialPorts.h"
 #include "platform/serial/PseudoTerminal.h"
+#include "support/CaseNames.h"
 
 namespace tolvane::hubtest {
 namespace {
@@ -254,7 +255,8 @@ TEST_P(HubFixRates, ConsecutiveSetsAgreeWithinTwentyMilliseconds) {
     for (std::int64_t e : errors) EXPECT_LE(std::llabs(e), 50) << "set " << e << " ms off";
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, HubFixRates, ::testing::Values(1, 5, 10));
+INSTANTIATE_TEST_SUITE_P(Rates, HubFixRates, ::testing::Values(1, 5, 10),
+                         tolvane::test::CaseName{});
 
 // ---- Item: a receiver unplugged and plugged in again ------------------------------------------
 
