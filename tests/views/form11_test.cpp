@@ -41,7 +41,7 @@ TEST(Form11, TheMaximisedViewCoversTheScreensFreeArea) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.screenW) + "x" + std::to_string(c.screenH) + " free " +
                      std::to_string(c.freeW) + "x" + std::to_string(c.freeH));
-        ViewBed v(localMs(2024, 3, 15, 10, 0, 0));
+        ViewBed v(epochMs(2024, 3, 15, 10, 0, 0));
         v.hub.bed.forms.setScreenSizePx(c.screenW, c.screenH);
         v.hub.bed.forms.setAvailableAreaPx(c.freeX, c.freeY, c.freeW, c.freeH);
         v.hub.loadHub();
@@ -140,7 +140,7 @@ TEST(Form11, TheAlarmSoundsAtSecondThirtyOfTheTypedMinuteOnly) {
 }
 
 TEST(Form11, AnAlarmTimeTypedIntoItsBoxRingsAtSecondThirtyOfThatMinute) {
-    ViewBed v(localMs(2024, 3, 15, 7, 4, 0));
+    ViewBed v(epochMs(2024, 3, 15, 7, 4, 0));
     v.hub.loadHub();
     auto& f = v.hub.bed.forms.show<Form11>();
     f.Timer30.setEnabled(false);  // no part in this test
@@ -271,7 +271,7 @@ TEST(Form11, WithoutAVoiceTheViewOpensWithoutItsSpeakingClock) {
 }
 
 TEST(Form11, WithoutFliteTheViewSaysSoWithinItsBox) {
-    ViewBed v(localMs(2024, 3, 15, 14, 41, 40));
+    ViewBed v(epochMs(2024, 3, 15, 14, 41, 40));
     // The real voice, on a path where no flite program is to be found.
     platform::VirtualSoundOutput sound(v.hub.bed.loop);
     platform::FliteSpeech flite(sound);
@@ -292,9 +292,10 @@ TEST(Form11, WithoutFliteTheViewSaysSoWithinItsBox) {
     const auto siblings = box->parentWidget()->children();
     for (qsizetype i = siblings.indexOf(box) + 1; i < siblings.size(); ++i) {
         auto* above = qobject_cast<QWidget*>(siblings[i]);
-        if (above && above->isVisibleTo(box->window()))
+        if (above && above->isVisibleTo(box->window())) {
             EXPECT_FALSE(above->geometry().intersects(box->geometry()))
                 << above->objectName().toStdString() << " covers the message";
+        }
     }
     for (const std::string& text :
          {f.Text5.Text(),

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DigitalViewBed.h"
+#include "app/Windows.h"
 #include "hub/HubBed.h"
 #include "hub/ViewWindows.h"
 #include "support/HubFieldsFixture.h"
@@ -206,7 +207,7 @@ TEST(Form7WithTheHub, TheSyncNoticeShowsInEveryMinuteWithAClockSet) {
     constexpr std::int64_t k1201 = hubtest::HubBed::kStart + 60'000;  // 12:01:00 UTC
     for (int startMs : {0, 150, 300, 500, 700, 850, 990}) {
         hubtest::HubBed h("UTC0", k1201 + startMs);
-        h.bed.forms.state<hub::ViewWindowTable>() = hub::defaultViewWindowTable();
+        h.bed.forms.state<hub::ViewWindowTable>() = app::viewWindowTable();
         h.settings.WriteSetting("startupview", "ON", "6");
         h.plugReceiver(3);
         h.loadHub();
