@@ -84,8 +84,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 # Entries are written in second 36 of the PC clock.
 grep -qE '^GPS Time Sync   .+  [0-9]{2}:[0-9]{2}:36'$'\r''$' "$work/run/gpstimesync.log" \
     || fail "no entry written at second 36"
-# The refused set names the GPS local time it tried (HH:MM:SS.mmm) and why it failed.
-grep -qE 'could not set the time to [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}: Operation not permitted' "$work/stderr.txt" \
+# The refused set names the date and GPS local time it tried (YYYY-MM-DD HH:MM:SS.mmm) and why
+# it failed.
+grep -qE 'could not set the time to [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}: Operation not permitted' "$work/stderr.txt" \
     || fail "the refused set is not reported with the time tried"
 grep -qiE '^rate=4800$' "$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini" || fail "baudrate/rate is not 4800"
 # Both network sources had their answers from the loopback servers (their sets refused).
