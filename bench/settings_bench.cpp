@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/settings/IniStore.h"
@@ -61,14 +62,20 @@ void setBytes(benchmark::State& state, const std::string& path) {
     state.counters["bytes"] = static_cast<double>(st.st_size);
 }
 
-// A fresh store's first read: the whole file is read and parsed.
+// A fresh store's first read: the whole file is read and parsed. The last store's teardown is
+// left out of the time (the program reads its file once and keeps it), and timed on its own
+// below.
 void BM_FirstRead(benchmark::State& state) {
     const long n = state.range(0);
     const std::string& path = fileOf(n);
     const std::string last = sectionName(n - 1);
+    std::optional<IniStore> store;
     for (auto _ : state) {
-        IniStore store(path);
-        benchmark::DoNotOptimize(store.ReadSetting(last, "NAME", ""));
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+        store.emplace(path);
+        benchmark::DoNotOptimize(store->ReadSetting(last, "NAME", ""));
     }
     setBytes(state, path);
     state.SetComplexityN(n);
@@ -79,6 +86,22 @@ BENCHMARK(BM_FirstRead)
     ->Arg(184'000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+// The teardown of a store that has read the whole file.
+void BM_Teardown(benchmark::State& state) {
+    const long n = state.range(0);
+    const std::string& path = fileOf(n);
+    const std::string last = sectionName(n - 1);
+    std::optional<IniStore> store;
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.emplace(path);
+        benchmark::DoNotOptimize(store->ReadSetting(last, "NAME", ""));
+        state.ResumeTiming();
+        store.reset();
+    }
+}
+BENCHMARK(BM_Teardown)->Arg(1'000)->Arg(20'000)->Arg(184'000)->Unit(benchmark::kMillisecond);
 
 // A read of a file that has not changed since the last one.
 void BM_ReadUnchanged(benchmark::State& state) {
