@@ -29,7 +29,7 @@ for _ in $(seq "$burners"); do
 done
 echo "load check: $burners CPU burners running; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1  # as in scripts/test.sh
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 logs=$(mktemp -d /tmp/tolvane-load-check.XXXXXX)

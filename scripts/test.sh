@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the plain build, every benchmark once
-# briefly, then the same suite under AddressSanitizer (leak checking on),
+# briefly, then the same suite under AddressSanitizer (leak checking not yet on),
 # UndefinedBehaviorSanitizer, then the fuzzers for a bounded time. The project's own code is
 # built with warnings as errors.
 set -euo pipefail
@@ -21,8 +21,9 @@ scripts/build.sh build -DTOLVANE_WERROR=ON -DTOLVANE_TESTS=ON -DTOLVANE_BENCH=ON
 bench/run_all.sh build
 
 scripts/build.sh build-asan -DTOLVANE_SANITIZE=ON -DTOLVANE_BENCH=OFF -DTOLVANE_WERROR=ON
+# Leak checking stays off until tests/lsan.supp names the outside libraries that keep memory
+# to the end (the browser engine, udev, D-Bus, fontconfig, unloaded media plug-ins).
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-# Leaks inside outside libraries (fontconfig, GLib, ...) are theirs; ours are reported.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$(nproc)")

@@ -80,7 +80,9 @@ struct WebBed {
         for (ui::Form* f : bed.forms.loaded()) bed.forms.unload(*f, ui::vbFormCode);
     }
     // Waits (real time, bounded) for the engine, which works in its own process and threads.
-    bool waitFor(const std::function<bool()>& pred, int ms = 30000) {
+    // A generous deadline: the first page starts the web host and its engine, which on a
+    // loaded machine under the sanitizers takes far longer than the usual second or two.
+    bool waitFor(const std::function<bool()>& pred, int ms = 120000) {
         return tolvane::testing::pumpUntil(bed.loop, pred, ms);
     }
     // The window's inner area as the X server shows it: the pages are windows of the web host
