@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRegion>
+#include <QWidget>
 
 #include "core/Random.h"
 #include "platform/clock/PcClock.h"
@@ -102,9 +103,8 @@ void frmDesktop::tmrMatrix_Timer() {
     painter_->begin(pixels());
     rain.step([] { return programRandom().rnd(); }, *painter_);
     const QRegion touched = painter_->end();
-    // Only the cells drawn in are repainted, at once, while their pixels are still at hand;
-    // those under the banner do not show.
-    RefreshNow(touched);
+    // Only the cells drawn in are repainted, at once, while their pixels are still at hand.
+    if (!touched.isEmpty()) clientWidget()->repaint(touched);
 
     tmrMatrix.setEnabled(true);
 }

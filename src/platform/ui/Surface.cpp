@@ -516,23 +516,6 @@ QImage& DrawingSurface::pixels() {
     return drawingImage();
 }
 
-void DrawingSurface::RefreshNow(const QRegion& pixels) {
-    QWidget* w = surfaceWidget();
-    if (!w || pixels.isEmpty()) return;
-    QRegion shows = pixels;
-    for (QObject* o : w->children()) {
-        auto* child = qobject_cast<QWidget*>(o);
-        if (!child || child->isWindow() || !child->isVisible()) continue;
-        const bool opaque =
-            child->testAttribute(Qt::WA_OpaquePaintEvent) || child->autoFillBackground();
-        if (!opaque || child->testAttribute(Qt::WA_TranslucentBackground) ||
-            !child->mask().isEmpty())
-            continue;
-        shows -= child->geometry();
-    }
-    if (!shows.isEmpty()) w->repaint(shows);
-}
-
 void DrawingSurface::Refresh() {
     if (QWidget* w = surfaceWidget()) w->repaint();
 }

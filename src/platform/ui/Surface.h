@@ -101,9 +101,6 @@ class DrawingSurface {
     // after changing them.
     QImage& pixels();
     void Refresh();
-    // Repaints these pixels at once (after writing them through pixels()), but not where a
-    // control that paints every pixel of its box covers them: nothing there shows.
-    void RefreshNow(const QRegion& pixels);
 
     // Conversions between the surface's scale and its pixels.
     double toPixelX(double x) const;
