@@ -1,6 +1,24 @@
 # Helpers the side-by-side benchmarks share, sourced after tests/e2e/lib.sh (bash). Their
 # displays come from e2e_display there (Xvfb picks its own number with -displayfd).
 
+# bench_args WARMUP [build dir] [seconds measured] [seconds of warm-up] [WxH]: the arguments
+# the side-by-side benchmarks take, in build, seconds, warmup and size (defaults: build, 30 s,
+# WARMUP s, 1920x1080).
+bench_args() {
+    warmup=${4:-$1}
+    build=$(cd "${2:-build}" && pwd)
+    seconds=${3:-30}
+    size=${5:-1920x1080}
+}
+
+# bench_need TOOL ...: stops the benchmark unless every tool is installed.
+bench_need() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/packages/)"; exit 1; }
+    done
+}
+
 # CPU seconds (user + system) a process has used so far.
 bench_ticks=$(getconf CLK_TCK)
 bench_cpu() {

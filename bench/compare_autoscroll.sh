@@ -11,13 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tests/e2e/lib.sh
 . bench/bench_lib.sh
-build=$(cd "${1:-build}" && pwd)
-seconds=${2:-30}
-warmup=${3:-20}
-size=${4:-1920x1080}
-for tool in Xvfb xdpyinfo xdotool unshare capsh; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/packages/)"; exit 1; }
-done
+bench_args 20 "$@"
+bench_need Xvfb xdpyinfo xdotool unshare capsh
 
 e2e_workdir
 e2e_runtime_dir

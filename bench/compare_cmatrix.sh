@@ -12,12 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tests/e2e/lib.sh
 . bench/bench_lib.sh
-build=$(cd "${1:-build}" && pwd)
-seconds=${2:-30}
-warmup=${3:-30}
-for tool in Xvfb xdpyinfo xdotool tmux cmatrix unshare capsh; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/packages/screensaver.txt)"; exit 1; }
-done
+bench_args 30 "$@"
+bench_need Xvfb xdpyinfo xdotool tmux cmatrix unshare capsh
 
 e2e_workdir
 sock=tolvane-bench-$$

@@ -12,14 +12,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tests/e2e/lib.sh
 . bench/bench_lib.sh
-build=$(cd "${1:-build}" && pwd)
-seconds=${2:-30}
-warmup=${3:-25}
-size=${4:-1920x1080}
+bench_args 25 "$@"
 fireworkx=/usr/libexec/xscreensaver/fireworkx
-for tool in Xvfb xdpyinfo xdotool xwininfo unshare capsh socat; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/packages/)"; exit 1; }
-done
+bench_need Xvfb xdpyinfo xdotool xwininfo unshare capsh socat
 [ -x "$fireworkx" ] || { echo "fireworkx is missing (scripts/packages/test-bench-peers.txt)"; exit 1; }
 
 e2e_workdir
