@@ -5,7 +5,7 @@
 // two ticks of the view.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <cstring>
 #include <vector>
@@ -20,10 +20,12 @@ namespace {
 using namespace tolvane;
 
 void RainTick(benchmark::State& state) {
+    // The fonts need an application; no screen is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "rain_bench";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    static QGuiApplication app(argc, argv);
     QImage image(1920, 1079, QImage::Format_RGB32);
     image.fill(Qt::black);
     views::RainPainter painter(ui::FontSpec{"Symbol", 9.75}, ui::vbBlack);
