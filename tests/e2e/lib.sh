@@ -17,6 +17,9 @@ e2e_workdir() {
     work=$(mktemp -d)
     pids=()
     trap e2e_cleanup EXIT
+    # A script that `set -e` ends says where: a check that fails must never pass in silence.
+    set -E
+    trap 'echo "e2e: line $LINENO of $(basename "$0") failed: $BASH_COMMAND" >&2' ERR
     export XDG_CONFIG_HOME=$work/config
     mkdir -p "$XDG_CONFIG_HOME/TOLVANEGPSTime" "$work/run"
 }
