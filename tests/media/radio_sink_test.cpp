@@ -219,6 +219,7 @@ TEST(MediaOnNullSink, EveryPlayOfTheBeepAndTheAlarmTuneSoundsWhole) {
             const std::size_t from = b.recordedFrames();
             player->setUrl(c.file);
             player->play();
+            const bool started = player->isPlaying();
             // Whole, and over: the sound's length heard, then a quiet spell after it.
             const bool whole = tolvane::testing::pumpUntil(
                 b.bed.loop,
@@ -228,7 +229,11 @@ TEST(MediaOnNullSink, EveryPlayOfTheBeepAndTheAlarmTuneSoundsWhole) {
                 },
                 15000);
             EXPECT_TRUE(whole) << c.file << " play " << i + 1 << ": heard "
-                               << audibleSpanFrom(b.pulse.recordedSamples(), from) << " s";
+                               << audibleSpanFrom(b.pulse.recordedSamples(), from) << " s"
+                               << "; playing after the play: " << started
+                               << ", now: " << player->isPlaying() << "; "
+                               << double(b.recordedFrames() - from) / PulseServer::kRecordRate
+                               << " s recorded since the play";
         }
     }
 }
