@@ -124,7 +124,7 @@ TEST(QtMedia, TheScreenIsMadeOnRequestInTheWindowAndGoesWithThePlayer) {
     auto soundOnly = media.createPlayer();
     soundOnly->setUrl("/nonexistent/beep.mp3");
     auto& qt = static_cast<platform::QtMediaPlayer&>(*soundOnly);
-    EXPECT_EQ(qt.player().source(), QUrl::fromLocalFile("/nonexistent/beep.mp3"));
+    EXPECT_EQ(qt.source(), QUrl::fromLocalFile("/nonexistent/beep.mp3"));
     EXPECT_EQ(qt.player().videoOutput(), nullptr);
     soundOnly->stop();  // harmless when nothing plays
     EXPECT_FALSE(soundOnly->isPlaying());

@@ -201,7 +201,8 @@ TEST(RadioOnNullSink, StationsPlaySwitchAndTurnOff) {
 }
 
 // A sound played again and again through one player sounds whole every time: the same
-// address set again on a player that has finished plays it from its start to its end.
+// address set again on a player that has finished plays it from its start to its end. A stop
+// while a sound plays silences it at once, and the next play starts it from its start.
 TEST(MediaOnNullSink, EveryPlayOfTheBeepAndTheAlarmTuneSoundsWhole) {
     SinkBed b;
     ASSERT_TRUE(b.ready) << b.pulse.why();
@@ -209,10 +210,12 @@ TEST(MediaOnNullSink, EveryPlayOfTheBeepAndTheAlarmTuneSoundsWhole) {
     struct Case {
         const char* file;
         int times;
-        double seconds;  // audible length of the whole sound
+        double seconds;    // audible length of the whole sound
+        double stopAfter;  // when above 0: stopped once this much has been heard
     } cases[] = {
-        {TOLVANE_BINARY_DIR "/beep.mp3", 10, 0.30},
-        {TOLVANE_BINARY_DIR "/1.mp3", 2, 4.60},
+        {TOLVANE_BINARY_DIR "/beep.mp3", 10, 0.30, 0},
+        {TOLVANE_BINARY_DIR "/1.mp3", 1, 4.60, 1.0},
+        {TOLVANE_BINARY_DIR "/1.mp3", 2, 4.60, 0},
     };
     for (const Case& c : cases) {
         for (int i = 0; i < c.times; ++i) {
@@ -220,12 +223,30 @@ TEST(MediaOnNullSink, EveryPlayOfTheBeepAndTheAlarmTuneSoundsWhole) {
             player->setUrl(c.file);
             player->play();
             const bool started = player->isPlaying();
-            // Whole, and over: the sound's length heard, then a quiet spell after it.
+            if (c.stopAfter > 0) {
+                ASSERT_TRUE(tolvane::testing::pumpUntil(
+                    b.bed.loop,
+                    [&] { return audibleSpanFrom(b.pulse.recordedSamples(), from) >= c.stopAfter; },
+                    15000))
+                    << c.file << ": not heard before the stop";
+                player->stop();
+                EXPECT_FALSE(player->isPlaying()) << c.file;
+                // Silent after the stop, well before the sound's end.
+                EXPECT_TRUE(tolvane::testing::pumpUntil(
+                    b.bed.loop, [&] { return silentAtEnd(b.pulse.recordedSamples(), 0.5); }, 15000))
+                    << c.file << ": still heard after the stop";
+                EXPECT_LT(audibleSpanFrom(b.pulse.recordedSamples(), from), c.seconds - 1.0)
+                    << c.file << ": played on after the stop";
+                continue;
+            }
+            // Whole, and over: the sound's length heard, then a quiet spell after it, and the
+            // player no longer playing.
             const bool whole = tolvane::testing::pumpUntil(
                 b.bed.loop,
                 [&] {
                     const auto s = b.pulse.recordedSamples();
-                    return audibleSpanFrom(s, from) >= c.seconds && silentAtEnd(s, 0.3);
+                    return audibleSpanFrom(s, from) >= c.seconds && silentAtEnd(s, 0.3) &&
+                           !player->isPlaying();
                 },
                 15000);
             EXPECT_TRUE(whole) << c.file << " play " << i + 1 << ": heard "

@@ -2,11 +2,16 @@
 
 #include "platform/media/VlcPlugin.h"
 
+#include <QAudioBuffer>
+#include <QAudioDecoder>
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QAudioSink>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPushButton>
 #include <QSlider>
@@ -30,6 +35,7 @@ QtMediaPlayer::QtMediaPlayer()
 }
 
 QtMediaPlayer::~QtMediaPlayer() {
+    stopLocal(/*now=*/true);
     player_->stop();
     // The screen's buttons talk to this player: it goes with it, wherever it was put.
     player_->setVideoOutput(static_cast<QObject*>(nullptr));
@@ -43,17 +49,29 @@ void QtMediaPlayer::setUrl(const std::string& url) {
 }
 
 void QtMediaPlayer::load() {
-    const QUrl source = mediaUrlFrom(url_);
+    source_ = mediaUrlFrom(url_);
+    loaded_ = !source_.isEmpty();
+    if (local_ == Local::Failed) local_ = Local::Idle;
+    if (source_.isLocalFile()) {
+        // The stream player holds nothing while a local file is the address.
+        if (!player_->source().isEmpty()) player_->setSource(QUrl());
+        return;
+    }
     // The same source set again would be taken as no change and leave the player where its
     // last play ended (at the end of the media, or failed): it gets a fresh start instead.
-    if (player_->source() == source) player_->setSource(QUrl());
-    player_->setSource(source);
-    loaded_ = !source.isEmpty();
+    if (player_->source() == source_) player_->setSource(QUrl());
+    player_->setSource(source_);
 }
 
 void QtMediaPlayer::play() {
     if (url_.empty()) return;
     if (isPlaying()) return;
+    if (source_.isLocalFile()) {
+        loaded_ = false;
+        playLocal();
+        showState();
+        return;
+    }
     // A player that has played since its source was set (to its end, or stopped, or failed)
     // plays that source again from its start.
     if (!loaded_) load();
@@ -63,29 +81,112 @@ void QtMediaPlayer::play() {
 }
 
 void QtMediaPlayer::stop() {
+    stopLocal();
     player_->stop();
     showState();
 }
 
 bool QtMediaPlayer::isPlaying() const {
+    if (local_ == Local::Decoding || local_ == Local::Sounding) return true;
     return player_->playbackState() == QMediaPlayer::PlayingState;
+}
+
+void QtMediaPlayer::playLocal() {
+    stopLocal();
+    pcm_.clear();
+    pcmFormat_ = QAudioFormat();
+    local_ = Local::Decoding;
+    decoder_ = new QAudioDecoder;
+    QObject::connect(decoder_, &QAudioDecoder::bufferReady, decoder_, [this, d = decoder_] {
+        while (d->bufferAvailable()) {
+            const QAudioBuffer buffer = d->read();
+            if (!buffer.isValid()) continue;
+            if (!pcmFormat_.isValid()) pcmFormat_ = buffer.format();
+            // A change of format mid-file cannot be played as one stream: the rest is left out.
+            if (buffer.format() != pcmFormat_) continue;
+            pcm_.append(buffer.constData<char>(), buffer.byteCount());
+        }
+    });
+    QObject::connect(decoder_, &QAudioDecoder::finished, decoder_, [this] { localDecoded(); });
+    QObject::connect(decoder_, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), decoder_,
+                     [this] { localFailed(); });
+    decoder_->setSource(source_);
+    decoder_->start();
+}
+
+void QtMediaPlayer::localDecoded() {
+    if (local_ != Local::Decoding) return;
+    if (pcm_.isEmpty() || !pcmFormat_.isValid()) return localFailed();
+    pcmReader_.close();
+    pcmReader_.setData(pcm_);
+    pcmReader_.open(QIODevice::ReadOnly);
+    sink_ = new QAudioSink(QMediaDevices::defaultAudioOutput(), pcmFormat_);
+    sink_->setVolume(audio_->volume());
+    QObject::connect(sink_, &QAudioSink::stateChanged, sink_, [this, s = sink_](QAudio::State st) {
+        if (s != sink_ || local_ != Local::Sounding) return;
+        if (st == QAudio::IdleState && pcmReader_.atEnd()) {
+            // Every sample is with the sound server: the play is over.
+            local_ = Local::Idle;
+            showState();
+        } else if (st == QAudio::StoppedState && s->error() != QAudio::NoError) {
+            localFailed();
+        }
+    });
+    local_ = Local::Sounding;
+    sink_->start(&pcmReader_);
+    if (sink_->error() != QAudio::NoError && sink_->state() == QAudio::StoppedState) localFailed();
+    showState();
+}
+
+void QtMediaPlayer::localFailed() {
+    stopLocal();
+    local_ = Local::Failed;
+    showState();
+}
+
+void QtMediaPlayer::stopLocal(bool now) {
+    if (decoder_) {
+        QObject::disconnect(decoder_, nullptr, nullptr, nullptr);
+        decoder_->stop();
+        if (now)
+            delete decoder_;
+        else
+            decoder_->deleteLater();
+        decoder_ = nullptr;
+    }
+    if (sink_) {
+        QObject::disconnect(sink_, nullptr, nullptr, nullptr);
+        sink_->stop();
+        if (now)
+            delete sink_;
+        else
+            sink_->deleteLater();
+        sink_ = nullptr;
+    }
+    pcmReader_.close();
+    if (local_ != Local::Failed) local_ = Local::Idle;
 }
 
 void QtMediaPlayer::showState() {
     if (!status_) return;
     QString what;
-    switch (player_->playbackState()) {
-        case QMediaPlayer::PlayingState:
-            what = QStringLiteral("Playing");
-            break;
-        case QMediaPlayer::PausedState:
-            what = QStringLiteral("Paused");
-            break;
-        default:
-            what = QStringLiteral("Stopped");
+    if (source_.isLocalFile()) {
+        what = isPlaying() ? QStringLiteral("Playing") : QStringLiteral("Stopped");
+        if (local_ == Local::Failed) what = QStringLiteral("Cannot play");
+    } else {
+        switch (player_->playbackState()) {
+            case QMediaPlayer::PlayingState:
+                what = QStringLiteral("Playing");
+                break;
+            case QMediaPlayer::PausedState:
+                what = QStringLiteral("Paused");
+                break;
+            default:
+                what = QStringLiteral("Stopped");
+        }
+        if (player_->error() != QMediaPlayer::NoError) what = QStringLiteral("Cannot play");
     }
-    if (player_->error() != QMediaPlayer::NoError) what = QStringLiteral("Cannot play");
-    const QString name = player_->source().isEmpty() ? QString() : player_->source().toString();
+    const QString name = source_.isEmpty() ? QString() : source_.toString();
     status_->setText(name.isEmpty() ? what : what + QStringLiteral(": ") + name);
 }
 
@@ -124,8 +225,10 @@ QWidget* QtMediaPlayer::screen() {
     layout->addLayout(bar);
     QObject::connect(playButton, &QPushButton::clicked, box, [this] { play(); });
     QObject::connect(stopButton, &QPushButton::clicked, box, [this] { stop(); });
-    QObject::connect(volume, &QSlider::valueChanged, box,
-                     [this](int v) { audio_->setVolume(static_cast<float>(v) / 100.0f); });
+    QObject::connect(volume, &QSlider::valueChanged, box, [this](int v) {
+        audio_->setVolume(static_cast<float>(v) / 100.0f);
+        if (sink_) sink_->setVolume(audio_->volume());
+    });
     QObject::connect(player_.get(), &QMediaPlayer::playbackStateChanged, box,
                      [this] { showState(); });
     QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, box, [this] { showState(); });

@@ -1,7 +1,13 @@
 #pragma once
 // The real media player: QMediaPlayer with a QAudioOutput on the default sound output
-// (GStreamer under Qt Multimedia on Linux), and on request a small screen (QVideoWidget) with
-// play and stop buttons and a volume slider.
+// (GStreamer under Qt Multimedia on Linux) for streams, and on request a small screen
+// (QVideoWidget) with play and stop buttons and a volume slider. A local sound file is decoded
+// whole (QAudioDecoder) and its samples written to the sound server (QAudioSink): a pipeline
+// run against a clock skips audio that comes late on a busy machine, the sound server waits
+// for it instead, so a short beep is heard whole however loaded the machine is.
+#include <QAudioFormat>
+#include <QBuffer>
+#include <QByteArray>
 #include <QPointer>
 #include <QUrl>
 #include <memory>
@@ -10,7 +16,9 @@
 
 #include "platform/media/MediaPlayer.h"
 
+class QAudioDecoder;
 class QAudioOutput;
+class QAudioSink;
 class QMediaPlayer;
 class QLabel;
 
@@ -29,16 +37,36 @@ class QtMediaPlayer : public MediaPlayer {
     QWidget* screen() override;
 
     QMediaPlayer& player() { return *player_; }
+    // What plays: the address set last as a URL (a local file or a stream).
+    QUrl source() const { return source_; }
 
   private:
+    // How a local file is getting on: decoded, then written to the sound server.
+    enum class Local { Idle, Decoding, Sounding, Failed };
+
     void showState();
     // Sets the player's source from url_ afresh.
     void load();
+    // A local file: decodes it whole, then plays its samples; stops what of it plays.
+    void playLocal();
+    // Now: deletes at once (the player goes); otherwise later, as a signal may be at hand.
+    void stopLocal(bool now = false);
+    void localDecoded();
+    void localFailed();
 
     std::string url_;
+    QUrl source_;
     bool loaded_ = false;  // the source is set and not yet played
     std::unique_ptr<QMediaPlayer> player_;
     std::unique_ptr<QAudioOutput> audio_;
+    Local local_ = Local::Idle;
+    // Made afresh for every play of a local file (the old one is deleted later: it may be
+    // the sender of the signal being handled).
+    QAudioDecoder* decoder_ = nullptr;
+    QAudioSink* sink_ = nullptr;
+    QByteArray pcm_;
+    QAudioFormat pcmFormat_;
+    QBuffer pcmReader_;
     QPointer<QWidget> screen_;
     QPointer<QLabel> status_;
 };
