@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QMediaPlayer>
 #include <QPointer>
 #include <QPushButton>
 #include <QRect>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
 #include <string>
@@ -15,6 +18,7 @@
 #include "platform/media/ScriptedMedia.h"
 #include "platform/ui/Ui.h"
 #include "support/FormTestBed.h"
+#include "support/Peers.h"
 
 using namespace tolvane;
 using platform::ScriptedMedia;
@@ -128,4 +132,33 @@ TEST(QtMedia, TheScreenIsMadeOnRequestInTheWindowAndGoesWithThePlayer) {
     EXPECT_EQ(qt.player().videoOutput(), nullptr);
     soundOnly->stop();  // harmless when nothing plays
     EXPECT_FALSE(soundOnly->isPlaying());
+}
+
+// A local file that is missing or holds no sound plays nothing: the player stops by itself,
+// its screen says it cannot play, and a later play tries again and fails the same way.
+TEST(QtMedia, ALocalFileThatCannotBeDecodedPlaysNothingAndSaysSo) {
+    test::FormTestBed bed;
+    platform::QtMedia media;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile text(dir.filePath(QStringLiteral("notes.mp3")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a sound at all, only some words\n");
+    text.close();
+    const std::string files[] = {"/nonexistent/beep.mp3", text.fileName().toStdString()};
+    for (const std::string& file : files) {
+        auto player = media.createPlayer();
+        QWidget* screen = player->screen();
+        ASSERT_NE(screen, nullptr);
+        const auto status = [&] { return screen->findChildren<QLabel*>().front()->text(); };
+        player->setUrl(file);
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            player->play();
+            EXPECT_TRUE(tolvane::testing::pumpUntil(
+                bed.loop, [&] { return !player->isPlaying(); }, 15000))
+                << file << " attempt " << attempt;
+            EXPECT_TRUE(status().startsWith(QStringLiteral("Cannot play: file://")))
+                << file << " attempt " << attempt << ": " << status().toStdString();
+        }
+    }
 }
