@@ -1,11 +1,13 @@
 # Helpers the side-by-side benchmarks share, sourced after tests/e2e/lib.sh (bash).
 
-# bench_display WxH: an Xvfb display on a number the server picks itself (-displayfd), so that
-# runs beside each other never meet; its name in `display`, its process in `e2e_xvfb`.
+# bench_display WxH [shared]: an Xvfb display on a number the server picks itself (-displayfd),
+# so that runs beside each other never meet; its name in `display`, its process in `e2e_xvfb`.
+# "shared" for a program run in a namespace of its own (see e2e_xvfb_options).
 bench_display() {
     local fifo=$work/displayfd.$RANDOM
     mkfifo "$fifo"
-    Xvfb -displayfd 7 -screen 0 "$1"x24 -nolisten tcp 7>"$fifo" 2>/dev/null 8>&- 9>&- &
+    # shellcheck disable=SC2046 # the options are words
+    Xvfb -displayfd 7 -screen 0 "$1"x24 $(e2e_xvfb_options "${2:-}") 7>"$fifo" 2>/dev/null 8>&- 9>&- &
     e2e_xvfb=$!
     pids+=($e2e_xvfb)
     local n

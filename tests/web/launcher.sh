@@ -4,7 +4,9 @@
 # Xvfb picks a free display number (-displayfd).
 set -euo pipefail
 numfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$numfile" 2>/dev/null &
+. "$(dirname "$0")/../e2e/lib.sh"
+# shellcheck disable=SC2046 # the options are words
+Xvfb -displayfd 3 -screen 0 1600x1200x24 $(e2e_xvfb_options) 3>"$numfile" 2>/dev/null &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -f "$numfile"' EXIT
 for _ in $(seq 600); do
