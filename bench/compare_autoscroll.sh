@@ -11,13 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tests/e2e/lib.sh
 . bench/bench_lib.sh
-build=$(cd "${1:-build}" && pwd)
-seconds=${2:-30}
-warmup=${3:-20}
-size=${4:-1920x1080}
-for tool in Xvfb xdpyinfo xdotool unshare capsh; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/packages/)"; exit 1; }
-done
+bench_args 20 "$@"
+bench_need Xvfb xdpyinfo xdotool unshare capsh
 
 e2e_workdir
 e2e_runtime_dir
@@ -27,7 +22,7 @@ for mode in on off; do
     mkdir -p "$XDG_CONFIG_HOME/TOLVANEGPSTime"
     "$build/regsvr" "$build/Lumivex.ocx" >/dev/null
     printf '[startupview]\nON=7\n[WindowstateGPS]\nON=0\n' >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
-    bench_display "$size" shared
+    e2e_display "$size" shared
     disp[$mode]=$display
     xvfb[$mode]=$e2e_xvfb
     e2e_app_isolated "XDG_CONFIG_HOME=$XDG_CONFIG_HOME DISPLAY=$display" >"$work/app-$mode.log" 2>&1
@@ -56,14 +51,8 @@ done
 grep -qi '^Auto *= *1' "$work/config-on/TOLVANEGPSTime/settings.ini" ||
     { echo "auto-scroll did not switch on"; exit 1; }
 
-n0=$(bench_cpu "${pid[on]}"); f0=$(bench_cpu "${pid[off]}")
-sleep "$seconds"
-n1=$(bench_cpu "${pid[on]}"); f1=$(bench_cpu "${pid[off]}")
-
-awk -v s="$seconds" -v n0="$n0" -v n1="$n1" -v f0="$f0" -v f1="$f1" 'BEGIN {
-    n = n1 - n0; f = f1 - f0
-    printf "CPU seconds over %d s of wall time (share of one core):\n", s
-    printf "  view 7, Auto Scroll Cities On   %7.2f  (%5.2f %%)\n", n, 100 * n / s
-    printf "  view 7, Auto Scroll Cities Off  %7.2f  (%5.2f %%)\n", f, 100 * f / s
-    if (f > 0) printf "ratio on / off: %.2f\n", n / f
-}'
+bench_measure "$seconds" on="${pid[on]}" off="${pid[off]}"
+bench_header
+bench_line "view 7, Auto Scroll Cities On" on
+bench_line "view 7, Auto Scroll Cities Off" off
+bench_ratio "ratio on / off" on off

@@ -11,12 +11,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tests/e2e/lib.sh
-build=$(cd "${1:-build}" && pwd)
-seconds=${2:-30}
-warmup=${3:-30}
-for tool in Xvfb xdpyinfo xdotool tmux cmatrix unshare capsh; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/packages/screensaver.txt)"; exit 1; }
-done
+. bench/bench_lib.sh
+bench_args 30 "$@"
+bench_need Xvfb xdpyinfo xdotool tmux cmatrix unshare capsh
 
 e2e_workdir
 sock=tolvane-bench-$$
@@ -26,10 +23,6 @@ cleanup() {
     e2e_cleanup
 }
 trap cleanup EXIT
-
-# CPU seconds (user + system) a process has used so far.
-ticks=$(getconf CLK_TCK)
-cpu() { awk -v t="$ticks" '{ split($0, a, ") "); split(a[2], f, " "); printf "%.2f", (f[12] + f[13]) / t }' "/proc/$1/stat"; }
 
 printf '[startupview]\nON=8\n[WindowstateGPS]\nON=0\n' >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
 
@@ -59,30 +52,16 @@ done
 [ -n "$app" ] || { echo "the program did not start"; exit 1; }
 sleep "$warmup"
 kill -0 "$app" 2>/dev/null || { echo "the program ended during the warm-up"; exit 1; }
-# No window manager minimises the hub here: it steps aside so the view shows whole.
-for w in $(DISPLAY=$display xdotool search --name "TOLVANE TIME SERVER" 2>/dev/null); do
-    DISPLAY=$display xdotool windowunmap "$w" || true
-done
+bench_hide_hub "$display"
 sleep 2
 echo "cmatrix window: $(tmux -L "$sock" display-message -p '#{window_width} x #{window_height}') cells"
 
-a0=$(cpu "$app"); c0=$(cpu "$cmatrix"); x0=$(cpu "$xvfb"); t0=$(cpu "$tmuxd")
-sleep "$seconds"
-a1=$(cpu "$app"); c1=$(cpu "$cmatrix"); x1=$(cpu "$xvfb"); t1=$(cpu "$tmuxd")
+bench_measure "$seconds" app="$app" cmatrix="$cmatrix" xvfb="$xvfb" tmux="$tmuxd"
+bench_header
+bench_line "TOLVANEGPSTime, view 8" app
+bench_line "cmatrix -u 3" cmatrix
+echo "  for reference: Xvfb ${bench_used[xvfb]}, tmux server ${bench_used[tmux]}"
+bench_ratio "ratio TOLVANEGPSTime / cmatrix" app cmatrix
+bench_ratio "with what shows them (Xvfb, tmux)" "app xvfb" "cmatrix tmux"
 
-awk -v s="$seconds" -v a0="$a0" -v a1="$a1" -v c0="$c0" -v c1="$c1" -v x0="$x0" -v x1="$x1" \
-    -v t0="$t0" -v t1="$t1" 'BEGIN {
-    a = a1 - a0; c = c1 - c0; x = x1 - x0; t = t1 - t0
-    printf "CPU seconds over %d s of wall time (share of one core):\n", s
-    printf "  TOLVANEGPSTime, view 8  %7.2f  (%5.1f %%)\n", a, 100 * a / s
-    printf "  cmatrix -u 3            %7.2f  (%5.1f %%)\n", c, 100 * c / s
-    printf "  for reference: Xvfb %.2f, tmux server %.2f\n", x, t
-    if (c > 0) printf "ratio TOLVANEGPSTime / cmatrix: %.2f\n", a / c
-    if (c + t > 0) printf "with what shows them (Xvfb, tmux): %.2f / %.2f = %.2f\n", a + x, c + t, (a + x) / (c + t)
-}'
-
-if [ "${PERF:-0}" = 1 ]; then
-    perf record -F 999 --call-graph dwarf,16384 -p "$app" -o "$work/perf.data" -- sleep 10 \
-        >"$work/perf.log" 2>&1 || cat "$work/perf.log"
-    [ -z "${PERF_KEEP:-}" ] || cp "$work/perf.data" "$PERF_KEEP"
-fi
+bench_perf "$app"

@@ -12,14 +12,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tests/e2e/lib.sh
 . bench/bench_lib.sh
-build=$(cd "${1:-build}" && pwd)
-seconds=${2:-30}
-warmup=${3:-25}
-size=${4:-1920x1080}
+bench_args 25 "$@"
 fireworkx=/usr/libexec/xscreensaver/fireworkx
-for tool in Xvfb xdpyinfo xdotool xwininfo unshare capsh socat; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/packages/)"; exit 1; }
-done
+bench_need Xvfb xdpyinfo xdotool xwininfo unshare capsh socat
 [ -x "$fireworkx" ] || { echo "fireworkx is missing (scripts/packages/test-bench-peers.txt)"; exit 1; }
 
 e2e_workdir
@@ -28,10 +23,10 @@ e2e_runtime_dir
 printf '[startupview]\nON=5\n[WindowstateGPS]\nON=0\n' >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
 e2e_receiver
 
-bench_display "$size" shared
+e2e_display "$size" shared
 view_display=$display
 view_xvfb=$e2e_xvfb
-bench_display "$size"
+e2e_display "$size"
 peer_display=$display
 peer_xvfb=$e2e_xvfb
 
@@ -50,24 +45,11 @@ kill -0 "$app" 2>/dev/null || { cat "$work/app.log"; echo "the program ended"; e
 kill -0 "$peer" 2>/dev/null || { echo "fireworkx ended"; exit 1; }
 echo "view 5 window: $geometry; fireworkx window: $geometry, -delay 30000"
 
-a0=$(bench_cpu "$app"); p0=$(bench_cpu "$peer"); x0=$(bench_cpu "$view_xvfb"); y0=$(bench_cpu "$peer_xvfb")
-sleep "$seconds"
-a1=$(bench_cpu "$app"); p1=$(bench_cpu "$peer"); x1=$(bench_cpu "$view_xvfb"); y1=$(bench_cpu "$peer_xvfb")
+bench_measure "$seconds" app="$app" peer="$peer" xvfb="$view_xvfb" peerxvfb="$peer_xvfb"
+bench_header
+bench_line "TOLVANEGPSTime, view 5" app
+bench_line "fireworkx -delay 30000" peer
+echo "  for reference: their X servers ${bench_used[xvfb]} and ${bench_used[peerxvfb]}"
+bench_ratio "ratio TOLVANEGPSTime / fireworkx" app peer
 
-awk -v s="$seconds" -v a0="$a0" -v a1="$a1" -v p0="$p0" -v p1="$p1" -v x0="$x0" -v x1="$x1" \
-    -v y0="$y0" -v y1="$y1" 'BEGIN {
-    a = a1 - a0; p = p1 - p0; x = x1 - x0; y = y1 - y0
-    printf "CPU seconds over %d s of wall time (share of one core):\n", s
-    printf "  TOLVANEGPSTime, view 5  %7.2f  (%5.1f %%)\n", a, 100 * a / s
-    printf "  fireworkx -delay 30000  %7.2f  (%5.1f %%)\n", p, 100 * p / s
-    printf "  for reference: their X servers %.2f and %.2f\n", x, y
-    if (p > 0) printf "ratio TOLVANEGPSTime / fireworkx: %.2f\n", a / p
-}'
-
-if [ "${PERF:-0}" = 1 ]; then
-    perf record -F 999 --call-graph dwarf,16384 -p "$app" -o "$work/perf.data" -- sleep 10 >"$work/perf.log" 2>&1 ||
-        cat "$work/perf.log"
-    [ -z "${PERF_KEEP:-}" ] || cp "$work/perf.data" "$PERF_KEEP"
-    perf report -i "$work/perf.data" --no-children --sort dso,symbol --stdio -g none 2>/dev/null |
-        grep -E '^ +[0-9.]+%' | head -30 || true
-fi
+bench_perf "$app"

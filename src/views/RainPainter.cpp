@@ -163,11 +163,17 @@ QRegion RainPainter::end() {
 QRegion bandedRegion(const std::vector<QRect>& boxes) {
     // The region's own form, built at once: horizontal bands between the boxes' top and
     // bottom edges, each holding the spans of the boxes that cross it, joined where they
-    // overlap or touch. Adding boxes to a region one at a time costs far more.
+    // overlap or touch. Adding boxes to a region one at a time costs far more. The bands are
+    // swept from the top, with the boxes that cross the current one at hand.
+    std::vector<QRect> sorted;
+    sorted.reserve(boxes.size());
+    for (const QRect& b : boxes)
+        if (!b.isEmpty()) sorted.push_back(b);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
     std::vector<int> edges;
-    edges.reserve(boxes.size() * 2);
-    for (const QRect& b : boxes) {
-        if (b.isEmpty()) continue;
+    edges.reserve(sorted.size() * 2);
+    for (const QRect& b : sorted) {
         edges.push_back(b.top());
         edges.push_back(b.bottom() + 1);
     }
@@ -175,14 +181,17 @@ QRegion bandedRegion(const std::vector<QRect>& boxes) {
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
 
     std::vector<QRect> rects;
+    std::vector<QRect> crossing;  // boxes that reach the current band or further down
     std::vector<std::pair<int, int>> spans;
+    std::size_t next = 0;  // the first box not yet reached
     for (std::size_t k = 0; k + 1 < edges.size(); ++k) {
         const int top = edges[k], bottom = edges[k + 1];  // bottom excluded
+        while (next < sorted.size() && sorted[next].top() < bottom)
+            crossing.push_back(sorted[next++]);
+        std::erase_if(crossing, [top](const QRect& b) { return b.bottom() + 1 <= top; });
+        if (crossing.empty()) continue;
         spans.clear();
-        for (const QRect& b : boxes)
-            if (!b.isEmpty() && b.top() < bottom && b.bottom() + 1 > top)
-                spans.emplace_back(b.left(), b.right() + 1);
-        if (spans.empty()) continue;
+        for (const QRect& b : crossing) spans.emplace_back(b.left(), b.right() + 1);
         std::sort(spans.begin(), spans.end());
         auto current = spans.front();
         for (std::size_t i = 1; i < spans.size(); ++i) {

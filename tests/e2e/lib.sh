@@ -31,10 +31,11 @@ e2e_workdir() {
     work=$(mktemp -d)
     pids=()
     trap e2e_cleanup EXIT
-    # A step that fails under `set -e`, or a signal from outside, ends the run with a word of
-    # what happened rather than silently.
-    trap 'echo "$(basename "$0"): line $LINENO: \"$BASH_COMMAND\" failed" >&2' ERR
-    trap 'echo "$(basename "$0"): ended by SIGTERM" >&2; exit 143' TERM
+    # A script that `set -e` ends says where: a check that fails must never pass in silence.
+    set -E
+    trap 'echo "e2e: line $LINENO of $(basename "$0") failed: $BASH_COMMAND" >&2' ERR
+    # A signal from outside ends the run with a word rather than silently.
+    trap 'echo "e2e: $(basename "$0") ended by SIGTERM" >&2; exit 143' TERM
     export XDG_CONFIG_HOME=$work/config
     mkdir -p "$XDG_CONFIG_HOME/TOLVANEGPSTime" "$work/run"
 }

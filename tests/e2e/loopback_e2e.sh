@@ -70,8 +70,8 @@ logged() { grep -q -- "$1" "$work/attempts.log"; }
 # The clock tower comes with the hub, after the splash's eight seconds.
 wait_for 600 window "^  TOLVANE TIME SERVER V1.3" || fail "the clock tower did not show"
 wait_for 600 window "^ TOLVANE TIME SERVER V1.3" || fail "the hub did not show"
-hub=$(window "^ TOLVANE TIME SERVER V1.3")
-tower=$(window "^  TOLVANE TIME SERVER V1.3")
+hub=$(window "^ TOLVANE TIME SERVER V1.3" || true)
+tower=$(window "^  TOLVANE TIME SERVER V1.3" || true)
 # The clock tower asks its feed at once (it is online).
 wait_for 600 logged "loopback GET /no-address-given-for-TOLVANE_FEED_URL" ||
     fail "the clock tower did not ask for its feed on loopback"

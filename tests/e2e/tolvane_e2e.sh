@@ -118,16 +118,38 @@ until [ -n "$wid" ]; do
 done
 
 # "Classic Radio": 4080,2880 twips, 7455 x 375, so its middle is at 408,204 pixels. The
-# panel (1320,3240 twips: from 88,216 pixels) shows the wooden cabinet: well inside it, a warm
-# brown where the tower's stone was. The hub may lie over the tower (no window manager here):
-# the tower is raised before each click, and clicked again until the panel shows.
+# panel (1320,3240 twips: from 88,216 pixels) shows the station picture (from 296,248 pixels,
+# 391 x 185), a night-blue ground below its globe and its words: two points of that ground,
+# (320,420) and (660,420), are dark blue with the panel shown, and the tower's dial and stone
+# (warm, or light) without it. The hub may lie over the tower (no window manager here): the
+# tower is raised before each click, and clicked again until the panel shows.
 panel_shown() {
     import -display "$display" -window root "$work/shot.png" 2>/dev/null || return 1
-    pixel=$(convert "$work/shot.png" -crop "1x1+$((X + 88 + 480))+$((Y + 216 + 500))" -depth 8 \
-        -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
-    read -r r g b <<<"$pixel"
-    [ "$r" -gt $((b + 40)) ]
+    local at r g b blue=1
+    pixel=""
+    drawn=1
+    for at in "320 420" "660 420"; do
+        set -- $at
+        read -r r g b <<<"$(convert "$work/shot.png" -crop "1x1+$((X + $1))+$((Y + $2))" -depth 8 \
+            -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)"
+        pixel="$pixel($r,$g,$b)"
+        [ $((r + g + b)) -gt 30 ] || drawn=0
+        [ "$b" -gt $((r + 12)) ] && [ "$r" -lt 60 ] || blue=0
+    done
+    [ "$blue" = 1 ]
 }
+# The probe must tell the two apart: before the click, once the tower is drawn there, it
+# sees no panel.
+deadline=$((SECONDS + 60))
+drawn=0
+until [ "$drawn" = 1 ]; do
+    [ $SECONDS -lt $deadline ] || fail "the tower is not drawn where the panel probe looks: ${pixel:-none}"
+    xdotool windowraise "$wid"
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    if panel_shown; then fail "the panel probe sees a panel before Classic Radio: $pixel"; fi
+    [ "$drawn" = 1 ] || sleep 0.25
+done
+echo "before Classic Radio: $pixel"
 deadline=$((SECONDS + 120))
 shown=0
 while [ $SECONDS -lt $deadline ]; do
@@ -140,7 +162,7 @@ while [ $SECONDS -lt $deadline ]; do
         sleep 0.25
     done
 done
-echo "panel pixel: ${pixel:-none}"
+echo "panel pixels: ${pixel:-none}"
 [ "$shown" = 1 ] || fail "the radio panel is not shown after Classic Radio"
 if [ "$path" = online ] && [ -n "$shot" ]; then cp "$work/shot.png" "$shot"; fi
 

@@ -25,7 +25,7 @@ printf '[WindowstateGPS]\nON=1\n' >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini
 
 python3 "$here/web_page_server.py" "$work/port" "$work/requests.log" &
 pids+=($!)
-for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+for _ in $(seq 600); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
 
 e2e_display 1600x1000
@@ -54,7 +54,8 @@ done
 
 # "Information" > "Visit Website", as a user does it from the keyboard: Alt+I, then Return
 # once the menu's window is up (the program has one more window on the screen).
-shown_windows() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l; }
+# No window of the program (one that was just replaced) is a count of 0, not a failure.
+shown_windows() { { xdotool search --onlyvisible --pid "$app" 2>/dev/null || true; } | wc -l; }
 opened=""
 deadline=$((SECONDS + 120))
 while [ $SECONDS -lt $deadline ]; do
@@ -77,14 +78,14 @@ done
 [ -n "$opened" ] || fail "the web page window did not open from the menu"
 
 # The page is asked for and drawn: the player page's background shows inside the window.
-for _ in $(seq 200); do
+for _ in $(seq 1200); do
     grep -q "GET /embed/video?autoplay=1 HTTP" "$work/requests.log" 2>/dev/null && break
     sleep 0.1
 done
 grep -q "GET /embed/video?autoplay=1 HTTP" "$work/requests.log" || fail "the page was not requested"
 drawn=""
 px=""
-for _ in $(seq 100); do
+for _ in $(seq 600); do
     # The window is looked up on every round: while it comes up the window system may replace
     # the one first found (a slow start under the sanitizers shows it).
     X="" Y=""

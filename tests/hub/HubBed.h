@@ -92,7 +92,8 @@ class SilentNetwork : public platform::Network {
     std::unique_ptr<platform::TcpSocket> createTcpSocket() override {
         return std::make_unique<SilentTcp>();
     }
-    bool isOnline() const override { return false; }
+    bool isOnline() const override { return online; }
+    bool online = false;  // whether the PC counts as online
 };
 
 // An NMEA sentence with its checksum and CR LF.

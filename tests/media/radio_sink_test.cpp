@@ -97,9 +97,13 @@ struct SinkBed {
                                "audio/mpeg", fileBytes(TOLVANE_TEST_MEDIA_DIR "/tone440.mp3")));
         http.route("/high", HttpServer::Response::endless(
                                 "audio/mpeg", fileBytes(TOLVANE_TEST_MEDIA_DIR "/tone880.mp3")));
+        // A station whose stream ends: the low tone once (4 s), then the server closes it.
+        http.route("/ended", HttpServer::Response::ok(
+                                 "audio/mpeg", fileBytes(TOLVANE_TEST_MEDIA_DIR "/tone440.mp3")));
         saved = chimes::mediaAddresses();
         chimes::mediaAddresses().lbc = http.url("/low");
         chimes::mediaAddresses().heart = http.url("/high");
+        chimes::mediaAddresses().capital = http.url("/ended");
         ready = true;
     }
     ~SinkBed() {
@@ -215,6 +219,7 @@ TEST(MediaOnNullSink, EveryPlayOfTheBeepAndTheAlarmTuneSoundsWhole) {
             const std::size_t from = b.recordedFrames();
             player->setUrl(c.file);
             player->play();
+            const bool started = player->isPlaying();
             // Whole, and over: the sound's length heard, then a quiet spell after it.
             const bool whole = tolvane::testing::pumpUntil(
                 b.bed.loop,
@@ -224,30 +229,56 @@ TEST(MediaOnNullSink, EveryPlayOfTheBeepAndTheAlarmTuneSoundsWhole) {
                 },
                 15000);
             EXPECT_TRUE(whole) << c.file << " play " << i + 1 << ": heard "
-                               << audibleSpanFrom(b.pulse.recordedSamples(), from) << " s";
+                               << audibleSpanFrom(b.pulse.recordedSamples(), from) << " s"
+                               << "; playing after the play: " << started
+                               << ", now: " << player->isPlaying() << "; "
+                               << double(b.recordedFrames() - from) / PulseServer::kRecordRate
+                               << " s recorded since the play";
         }
     }
 }
 
-// The player's own Play button after "Turn Off Radio" plays the last station again.
+// The player's own Play button after "Turn Off Radio" plays the last station again: a station
+// still on the air, and one whose stream had ended (gone off the air, the connection dropped)
+// before the radio was turned off.
 TEST(RadioOnNullSink, ThePlayersPlayButtonAfterTurnOffPlaysTheLastStationAgain) {
     SinkBed b;
     ASSERT_TRUE(b.ready) << b.pulse.why();
     auto& w = b.bed.forms.show<RadioWindow>();
-    w.Command16.Click();  // LBC London: the 440 Hz stream
-    ASSERT_TRUE(tolvane::testing::pumpUntil(
-        b.bed.loop, [&] { return b.hears(false); }, 15000));
-    w.Command11.Click();  // Turn Off Radio
-    ASSERT_TRUE(tolvane::testing::pumpUntil(
-        b.bed.loop, [&] { return silentAtEnd(b.pulse.recordedSamples(), 0.3); }, 10000));
-    w.Command7.Click();  // Media Player Visible On, to reach the player's own buttons
+    w.Command34.Click();  // Classic Radio: the panel with the station buttons
+    w.Command7.Click();   // Media Player Visible On, to reach the player's own buttons
     QPushButton* play = screenButton(w.WindowsMediaPlayer1, QStringLiteral("Play"));
     ASSERT_NE(play, nullptr);
-    QTest::mouseClick(play, Qt::LeftButton);
-    EXPECT_TRUE(tolvane::testing::pumpUntil(
-        b.bed.loop, [&] { return b.hears(false); }, 15000))
-        << screenStatus(w.WindowsMediaPlayer1).toStdString();
-    EXPECT_FALSE(screenStatus(w.WindowsMediaPlayer1).startsWith(QStringLiteral("Cannot play")));
+    struct Case {
+        const char* what;
+        ui::CommandButton& station;
+        bool ends;  // the stream ends by itself
+    } cases[] = {
+        {"a station on the air", w.Command16, false},
+        {"a station whose stream ended", w.Command18, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTest::mouseClick(c.station.widget(), Qt::LeftButton);
+        ASSERT_TRUE(tolvane::testing::pumpUntil(
+            b.bed.loop, [&] { return b.hears(false); }, 15000));
+        if (c.ends) {  // the whole 4 s tone, then the silence after the stream's end
+            ASSERT_TRUE(tolvane::testing::pumpUntil(
+                b.bed.loop, [&] { return silentAtEnd(b.pulse.recordedSamples(), 1.0); }, 15000));
+        }
+        w.Command11.Click();  // Turn Off Radio
+        ASSERT_TRUE(tolvane::testing::pumpUntil(
+            b.bed.loop, [&] { return silentAtEnd(b.pulse.recordedSamples(), 0.3); }, 10000));
+        const int hits = b.http.hits(c.ends ? "/ended" : "/low");
+        QTest::mouseClick(play, Qt::LeftButton);
+        EXPECT_TRUE(tolvane::testing::pumpUntil(
+            b.bed.loop, [&] { return b.hears(false); }, 15000))
+            << screenStatus(w.WindowsMediaPlayer1).toStdString();
+        EXPECT_FALSE(screenStatus(w.WindowsMediaPlayer1).startsWith(QStringLiteral("Cannot play")));
+        // Played again from the station, not from what was left in the player.
+        EXPECT_GT(b.http.hits(c.ends ? "/ended" : "/low"), hits);
+        w.Command11.Click();
+    }
 }
 
 // Showing the player's screen for the first time, and hiding it, while a station plays

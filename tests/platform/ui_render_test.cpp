@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <cstdlib>
 
@@ -585,4 +586,97 @@ TEST(Surface, NestedDotsDrawTheSamePixelsAsOneByOne) {
     for (int y = 55; y < 66; ++y)
         for (int x = 95; x < 106; ++x) lit += nested.Point(x, y) == vbWhite;
     EXPECT_EQ(lit, 21);
+}
+
+// A transparent label over a drawing that changes under it, bit by bit: after every small
+// repaint the screen shows, in the label's box, the drawing with the text painted over it
+// exactly as Qt's own label painting does it, and it follows the label's caption, font,
+// colour, alignment, size and enabled state as they change.
+TEST(Render, ATransparentLabelOverAChangingDrawingShowsQtsOwnLabelPainting) {
+    struct frmUnder : Form {
+        explicit frmUnder(FormContext& ctx) : Form(ctx, "frmUnder") {
+            setBorderStyle(vbBSNone);
+            Move(0, 0, 640 * 15, 200 * 15);
+            setBackColor(vbBlack);
+            setScaleMode(vbPixels);
+            setAutoRedraw(true);
+            Label1.Move(20 * 15, 30 * 15, 600 * 15, 120 * 15);
+            Label1.setBackStyle(vbTransparent);
+        }
+        Label Label1{*this, "Label1"};
+    };
+    struct Case {
+        FontSpec font;
+        std::string caption;
+        Color colour;
+        int alignment;
+        bool autoSize;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {{"Courier New", 36, true},
+         " $GPRMC,123519,A,4807.038,N",
+         vbGreen,
+         vbLeftJustify,
+         true,
+         true},
+        {{"Courier New", 36, true},
+         " $GPGGA,123520,4807.038,N",
+         vbGreen,
+         vbLeftJustify,
+         true,
+         true},
+        {{"DejaVu Sans", 12}, "Local Time : 12:00:01", vbYellow, vbCenter, false, true},
+        {{"Times New Roman", 20, false, true},
+         "Satellite Date : 15-Mar-2024",
+         RGB(200, 100, 50),
+         vbRightJustify,
+         false,
+         true},
+        {{"Arial", 14, true}, "GPS Data ok", vbWhite, vbLeftJustify, true, false},
+    };
+
+    FormTestBed bed;
+    frmUnder& f = bed.forms.show<frmUnder>();
+    QWidget* top = f.window();
+    auto* shown = static_cast<QLabel*>(f.Label1.widget());
+    unsigned seed = 7;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    for (const Case& c : cases) {
+        f.Label1.setFont(c.font);
+        f.Label1.setForeColor(c.colour);
+        f.Label1.setAlignment(c.alignment);
+        f.Label1.setAutoSize(c.autoSize);
+        f.Label1.setEnabled(c.enabled);
+        f.Label1.setCaption(c.caption);
+        for (int step = 0; step < 40; ++step) {
+            // A few dots under and around the label, then their repaint alone (handed over
+            // once the drawing handler is done, then painted).
+            for (int k = 0; k < 3; ++k) {
+                f.setDrawWidth(1 + next(12));
+                f.PSet(next(640), 20 + next(140), RGB(next(256), next(256), next(256)));
+            }
+            for (int round = 0; round < 3; ++round) QApplication::processEvents();
+        }
+        // What the screen shows, against the drawing with a plain label painted over it.
+        const QImage screen =
+            top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        QImage expected = f.PersistentImage().image().convertToFormat(QImage::Format_RGB32);
+        QLabel plain;
+        plain.setTextFormat(Qt::PlainText);
+        plain.setFont(shown->font());
+        plain.setPalette(shown->palette());
+        plain.setAlignment(shown->alignment());
+        plain.setWordWrap(shown->wordWrap());
+        plain.setEnabled(shown->isEnabled());
+        plain.setText(shown->text());
+        plain.resize(shown->size());
+        plain.render(&expected, shown->geometry().topLeft(), QRegion(), QWidget::RenderFlags());
+        const QRect box = shown->geometry();
+        ASSERT_EQ(screen.copy(box), expected.copy(box)) << c.caption;
+        ASSERT_EQ(screen, expected) << c.caption;
+    }
 }

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QWidget>
 
 #include "app/Windows.h"
@@ -290,6 +291,35 @@ TEST(frmDesktop, ATickRepaintsOnlyTheCellsItDrewIn) {
     // Two cells (and a little overflow) per active column, nowhere near the whole window.
     EXPECT_LE(area, static_cast<long long>(active + 1) * 16 * 36);
     EXPECT_LT(area, 1920LL * 1079 / 20);
+}
+
+// Ticks repaint only what they drew, and the five lines are laid again over the cells that
+// change under them: after many such ticks the screen shows exactly what a repaint of the
+// whole view shows.
+TEST(frmDesktop, AfterManyTicksTheScreenShowsTheWholeViewAsARepaintOfAllOfIt) {
+    DesktopBed h;
+    frmDesktop& v = h.bed.forms.show<frmDesktop>();
+    h.advance(600);  // the first labels, the first rain
+    QApplication::processEvents();
+    int underLabels = 0;
+    for (int tick = 0; tick < 400; ++tick) {
+        h.advance(30);
+        QApplication::processEvents();
+        for (std::size_t i = 0; i < v.rain.ColumnHeadRow.size(); ++i) {
+            const int y = v.rain.ColumnHeadRow[i] * 15;
+            underLabels += v.rain.ColumnGlyph[i] != -1 && y >= 200 && y < 660;
+        }
+    }
+    EXPECT_GT(underLabels, 1000) << "the rain ran under the lines";
+    EXPECT_FALSE(v.Label1.Caption().empty());
+
+    QWidget* top = v.window();
+    const QImage screen =
+        top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = v.snapshot().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(screen.size(), whole.size());
+    EXPECT_TRUE(screen == whole);
+    EXPECT_FALSE(h.bed.forms.failed()) << h.bed.forms.fatalError();
 }
 
 TEST(frmDesktop, ClosingAndShowingAgainStartsBlackWithAFreshGridAndTheStrip) {

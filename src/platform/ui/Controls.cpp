@@ -129,7 +129,7 @@ void setPaletteColors(QWidget* w, QPalette::ColorRole fg, Color fore, QPalette::
 // ---------------------------------------------------------------- Label
 
 Label::Label(Container& c, std::string name) : Control(c, std::move(name), ControlKind::Label) {
-    auto* l = new QLabel;
+    auto* l = new LabelWidget;
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);

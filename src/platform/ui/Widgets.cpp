@@ -57,6 +57,68 @@ void SurfaceWidget::paintEvent(QPaintEvent* e) {
     surface_->paintSurface(p, e->region());
 }
 
+LabelWidget::~LabelWidget() {
+    delete twin_;
+}
+
+LabelWidget::Look LabelWidget::look() const {
+    return Look{text(),
+                size(),
+                font(),
+                palette(),
+                alignment(),
+                wordWrap(),
+                isEnabled(),
+                frameStyle(),
+                lineWidth(),
+                margin(),
+                indent(),
+                layoutDirection(),
+                devicePixelRatio()};
+}
+
+void LabelWidget::paintFace(const Look& look) {
+    if (!twin_) {
+        twin_ = new QLabel;
+        twin_->setTextFormat(Qt::PlainText);
+        twin_->setAttribute(Qt::WA_DontShowOnScreen);
+    }
+    twin_->setText(look.text);
+    twin_->setFont(look.font);
+    twin_->setPalette(look.palette);
+    twin_->setAlignment(look.alignment);
+    twin_->setWordWrap(look.wordWrap);
+    twin_->setEnabled(look.enabled);
+    twin_->setFrameStyle(look.frameStyle);
+    twin_->setLineWidth(look.lineWidth);
+    twin_->setMargin(look.margin);
+    twin_->setIndent(look.indent);
+    twin_->setLayoutDirection(look.direction);
+    twin_->resize(look.size);
+    face_ = QImage(look.size * look.ratio, QImage::Format_ARGB32_Premultiplied);
+    face_.setDevicePixelRatio(look.ratio);
+    face_.fill(Qt::transparent);
+    twin_->render(&face_, QPoint(), QRegion(), QWidget::RenderFlags());
+}
+
+void LabelWidget::paintEvent(QPaintEvent* e) {
+    // An opaque label paints its back colour and text as usual.
+    if (autoFillBackground() || textFormat() != Qt::PlainText) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    Look now = look();
+    if (face_.isNull() || !(now == faceLook_)) {
+        paintFace(now);
+        faceLook_ = std::move(now);
+    }
+    QPainter p(this);
+    const qreal ratio = face_.devicePixelRatio();
+    for (const QRect& r : e->region())
+        p.drawImage(QRectF(r), face_,
+                    QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+}
+
 void EventRelay::watch(QWidget* w, Control* c) {
     controls_.insert(w, c);
     w->installEventFilter(this);

@@ -2,6 +2,8 @@
 #include "platform/ui/KeyCodes.h"
 // The Qt widgets behind windows and controls (private to the runtime).
 #include <QHash>
+#include <QImage>
+#include <QLabel>
 #include <QObject>
 #include <QPainter>
 #include <QWidget>
@@ -45,6 +47,46 @@ class SurfaceWidget : public QWidget {
 
   private:
     DrawingSurface* surface_;
+};
+
+// A Label control's face. A transparent label shows whatever lies under it, so it is painted
+// again wherever anything under it changes, on every frame of a drawing going on behind it.
+// Its own pixels change only with its text, font, colours or size: they are painted once, by
+// a twin label that is never shown, into an image with an alpha channel, and that image is
+// laid over what is under the label on each repaint: the same pixels as painting the text
+// there anew, without laying the text out each time.
+class LabelWidget : public QLabel {
+  public:
+    using QLabel::QLabel;
+    ~LabelWidget() override;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+
+  private:
+    // What the label's pixels depend on.
+    struct Look {
+        QString text;
+        QSize size;
+        QFont font;
+        QPalette palette;
+        Qt::Alignment alignment;
+        bool wordWrap = false;
+        bool enabled = true;
+        int frameStyle = 0;
+        int lineWidth = 0;
+        int margin = 0;
+        int indent = 0;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        qreal ratio = 1;
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+    Look look() const;
+    void paintFace(const Look& look);
+
+    QImage face_;  // the label alone, on transparent pixels
+    Look faceLook_;
+    QLabel* twin_ = nullptr;
 };
 
 // One per window: sees the mouse and key events of the window and of its controls' widgets
