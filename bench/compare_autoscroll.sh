@@ -22,7 +22,7 @@ for mode in on off; do
     mkdir -p "$XDG_CONFIG_HOME/TOLVANEGPSTime"
     "$build/regsvr" "$build/Lumivex.ocx" >/dev/null
     printf '[startupview]\nON=7\n[WindowstateGPS]\nON=0\n' >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
-    e2e_display "$size"
+    e2e_display "$size" shared
     disp[$mode]=$display
     xvfb[$mode]=$e2e_xvfb
     e2e_app_isolated "XDG_CONFIG_HOME=$XDG_CONFIG_HOME DISPLAY=$display" >"$work/app-$mode.log" 2>&1

@@ -26,7 +26,7 @@ trap cleanup EXIT
 
 printf '[startupview]\nON=8\n[WindowstateGPS]\nON=0\n' >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
 
-e2e_display 1920x1080
+e2e_display 1920x1080 shared
 xvfb=$e2e_xvfb
 
 e2e_app_isolated "DISPLAY=$display" >/dev/null 2>&1

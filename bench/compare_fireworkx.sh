@@ -23,7 +23,7 @@ e2e_runtime_dir
 printf '[startupview]\nON=5\n[WindowstateGPS]\nON=0\n' >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
 e2e_receiver
 
-e2e_display "$size"
+e2e_display "$size" shared
 view_display=$display
 view_xvfb=$e2e_xvfb
 e2e_display "$size"

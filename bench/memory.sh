@@ -18,11 +18,12 @@ if [ "${TOLVANE_IN_NETNS:-}" != 1 ]; then
     exec unshare --net -- env TOLVANE_IN_NETNS=1 "$0" "$@"
 fi
 ip link set lo up
+. "$(dirname "$0")/../tests/e2e/lib.sh"
 
 work=$(mktemp -d)
 pids=()
 cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    e2e_kill_ours "${pids[@]}"
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -34,7 +35,8 @@ chmod 700 "$XDG_RUNTIME_DIR"
 printf '[WindowstateGPS]\nON=1\n[startupview]\nON=0\n' >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
 
 # A display of our own: Xvfb picks a free number and writes it to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# shellcheck disable=SC2046 # the options are words
+Xvfb -displayfd 3 -screen 0 1280x1024x24 $(e2e_xvfb_options) 3>"$work/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "memory.sh: Xvfb did not start" >&2; exit 2; }

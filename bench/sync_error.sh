@@ -33,6 +33,7 @@ if [ "${SYNC_ERROR_INSIDE:-}" != 1 ]; then
     exec unshare --net env SYNC_ERROR_INSIDE=1 "$0" "$@"
 fi
 ip link set lo up
+. "$here/../tests/e2e/lib.sh"
 
 top=$(mktemp -d)
 children=()
@@ -129,7 +130,7 @@ run_one() {
     local name=$1 speed=$2 talker=$3
     local work=$top/$name
     local pids=()
-    trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true' EXIT
+    trap 'e2e_kill_ours "${pids[@]}"; wait 2>/dev/null || true' EXIT
     mkdir -p "$work/run" "$work/config/TOLVANEGPSTime/ports"
     printf '[baudrate]\nrate=%s\n' "$speed" >"$work/config/TOLVANEGPSTime/settings.ini"
     socat pty,raw,echo=0,link="$work/gps" pty,raw,echo=0,link="$work/feed" &
@@ -141,7 +142,8 @@ run_one() {
     local fd
     mkfifo "$work/display"
     exec {fd}<>"$work/display"
-    Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    # shellcheck disable=SC2046 # the options are words
+    Xvfb -displayfd "$fd" -screen 0 1280x1024x24 $(e2e_xvfb_options) >/dev/null 2>&1 &
     pids+=($!)
     local display
     read -r -t 30 display <&"$fd" || { echo "$name: no X display" >&2; return 1; }

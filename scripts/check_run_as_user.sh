@@ -63,7 +63,9 @@ as_user test -x "$repo/build/TOLVANEGPSTime" || as_user test -r "$repo/scripts/r
 
 # The user's session: a display, a session bus and a sound server.
 : >"$work/display"
-Xvfb -displayfd 7 -screen 0 1600x1000x24 -nolisten tcp -ac 7>"$work/display" &
+# Only the abstract socket, which is this namespace's own, and no reset when a client leaves
+# (see e2e_xvfb_options in tests/e2e/lib.sh).
+Xvfb -displayfd 7 -screen 0 1600x1000x24 -nolisten tcp -nolisten unix -noreset -ac 7>"$work/display" &
 pids+=($!)
 wait_for 60 "Xvfb did not start" grep -q '[0-9]' "$work/display"
 display=:$(tr -dc '0-9' <"$work/display")

@@ -20,9 +20,13 @@ seedsOf() {
     esac
 }
 
+# The project's own code with warnings as errors, as in the other builds (clang warns of some
+# things gcc does not).
 if [ ! -f "$build/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DTOLVANE_FUZZ=ON -DTOLVANE_TESTS=OFF -DTOLVANE_BENCH=OFF
+        -DTOLVANE_FUZZ=ON -DTOLVANE_TESTS=OFF -DTOLVANE_BENCH=OFF -DTOLVANE_WERROR=ON
+else
+    cmake -S . -B "$build" -DTOLVANE_WERROR=ON >/dev/null
 fi
 # Only the fuzz targets: they compile the sources they exercise themselves.
 cmake --build "$build" --target "${targets[@]}"

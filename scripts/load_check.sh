@@ -29,16 +29,15 @@ for _ in $(seq "$burners"); do
 done
 echo "load check: $burners CPU burners running; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1  # as in scripts/test.sh
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The sanitizers as the test command sets them (for both builds: the plain one ignores them).
+. scripts/sanitizer_env.sh
 logs=$(mktemp -d /tmp/tolvane-load-check.XXXXXX)
 for round in $(seq "$rounds"); do
     for b in "${builds[@]}"; do
         log=$logs/$b-$round.log
         start=$SECONDS
         if (cd "$b" && ctest --output-on-failure -j "$jobs") >"$log" 2>&1; then
-            echo "load check: round $round, $b: passed in $((SECONDS - start)) s ($(grep -o '[0-9]* tests passed' "$log" | head -1 || true); load $(cut -d' ' -f1 /proc/loadavg))"
+            echo "load check: round $round, $b: passed in $((SECONDS - start)) s ($(grep -oE '[0-9]+% tests passed.*' "$log" | head -1 || true); load $(cut -d' ' -f1 /proc/loadavg))"
         else
             echo "load check: round $round, $b: FAILED after $((SECONDS - start)) s; the failures:"
             grep -E '^\s*[0-9]+ - |Failed|FAIL' "$log" | tail -40

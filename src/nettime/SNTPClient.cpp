@@ -20,7 +20,6 @@ SNTPClient::SNTPClient(platform::EventLoop& loop, platform::Network& network,
                        std::uint16_t serverPort)
     : tmrBlockingInterval(loop, kBlockingIntervalMs, false),
       loop_(loop),
-      network_(network),
       serverPort_(serverPort),
       wskSNTP_(network.createUdpSocket()),
       replyTimeout_(loop, kReplyTimeoutMs, false),

@@ -112,7 +112,6 @@ class SNTPClient {
     void raiseEvent(const std::function<void()>& fn);
 
     platform::EventLoop& loop_;
-    platform::Network& network_;
     platform::Diagnostics* diagnostics_ = nullptr;
     std::uint16_t serverPort_;
     std::unique_ptr<platform::UdpSocket> wskSNTP_;

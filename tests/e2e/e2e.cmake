@@ -15,3 +15,9 @@ set_tests_properties(web_e2e PROPERTIES LABELS "e2e;web" TIMEOUT 120)
 add_test(NAME loopback_e2e
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/loopback_e2e.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(loopback_e2e PROPERTIES LABELS "e2e;web" TIMEOUT 240)
+
+# The test X servers keep to themselves: a shared display stays the program's while servers of
+# the same number run in other namespaces, and no display resets between clients (see the
+# script).
+add_test(NAME displays_e2e COMMAND ${CMAKE_CURRENT_LIST_DIR}/displays_e2e.sh)
+set_tests_properties(displays_e2e PROPERTIES LABELS e2e TIMEOUT 180)

@@ -5,8 +5,22 @@
 
 e2e_lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
+# e2e_kill_ours PID...: ends each process given that is still a child of this shell. A process
+# started here that has ended (a program already stopped, a server that gave up) has left its
+# number free, and numbers come round again within a suite run (every few thousand processes):
+# killing it by number could end another test's X server or the other test itself.
+e2e_kill_ours() {
+    local p stat ppid
+    for p in "$@"; do
+        stat=$(cat "/proc/$p/stat" 2>/dev/null) || continue
+        stat=${stat##*) }  # the fields after the command's name (which may hold spaces)
+        read -r _ ppid _ <<<"$stat"
+        [ "$ppid" = "$BASHPID" ] && kill "$p" 2>/dev/null || true
+    done
+}
+
 e2e_cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    e2e_kill_ours "${pids[@]}"
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -20,6 +34,8 @@ e2e_workdir() {
     # A script that `set -e` ends says where: a check that fails must never pass in silence.
     set -E
     trap 'echo "e2e: line $LINENO of $(basename "$0") failed: $BASH_COMMAND" >&2' ERR
+    # A signal from outside ends the run with a word rather than silently.
+    trap 'echo "e2e: $(basename "$0") ended by SIGTERM" >&2; exit 143' TERM
     export XDG_CONFIG_HOME=$work/config
     mkdir -p "$XDG_CONFIG_HOME/TOLVANEGPSTime" "$work/run"
 }
@@ -59,15 +75,39 @@ e2e_receiver() {
     pids+=($!)
 }
 
-# e2e_display WxH: an Xvfb display of our own (`display`, the server's process `e2e_xvfb`).
-# Xvfb picks a free display number itself and writes it (-displayfd) once it accepts clients;
-# the display is taken once a client is served there while our server runs (a server that lost
-# its number to another one ends, and a new one is started).
+# e2e_xvfb_options [shared]: the options every test X server starts with.
+#  -noreset: a server resets when its last client leaves and drops a client that connects in
+#   that moment (the program starting just after a check by xdpyinfo, or between two runs).
+#  -nolisten unix (unless "shared"): the server listens only on its abstract socket, which
+#   belongs to the network namespace it was started in. Xvfb picks its display number by the
+#   abstract sockets of its own namespace (-displayfd takes no lock file), so a server in a
+#   namespace of a test's own takes :0, :1, ... whatever runs beside it, and a socket file of
+#   its own in /tmp/.X11-unix would replace the file of the other server of that number: a
+#   program that reaches its display through the file then shows on the wrong server and loses
+#   it when that server ends.
+#  "shared": the socket file as well, for a program run in a namespace of its own
+#   (e2e_app_isolated), which can reach the server only through it. Only for a server started
+#   in the namespace the whole suite runs in, where the abstract sockets keep the numbers apart.
+e2e_xvfb_options() {
+    if [ "${1:-}" = shared ]; then
+        echo "-nolisten tcp -noreset"
+    else
+        echo "-nolisten tcp -nolisten unix -noreset"
+    fi
+}
+
+# e2e_display WxH [shared]: an Xvfb display of our own (`display`, the server's process
+# `e2e_xvfb`); "shared" as for e2e_xvfb_options. Xvfb picks a free display number itself and
+# writes it (-displayfd) once it accepts clients; the display is taken once a client is served
+# there while our server runs (a server that lost its number to another one ends, and a new one
+# is started).
 e2e_display() {
-    local numfile=$work/display.$RANDOM attempt deadline
+    local numfile=$work/display.$RANDOM attempt deadline options
+    options=$(e2e_xvfb_options "${2:-}")
     for attempt in 1 2 3; do
         : >"$numfile"
-        Xvfb -displayfd 7 -screen 0 "$1"x24 -nolisten tcp 7>"$numfile" 8>&- 9>&- &
+        # shellcheck disable=SC2086 # the options are words
+        Xvfb -displayfd 7 -screen 0 "$1"x24 $options 7>"$numfile" 8>&- 9>&- &
         e2e_xvfb=$!
         pids+=($e2e_xvfb)
         deadline=$((SECONDS + 60))
@@ -79,7 +119,7 @@ e2e_display() {
             if xdpyinfo -display "$display" >/dev/null 2>&1 && kill -0 "$e2e_xvfb" 2>/dev/null; then return 0; fi
             sleep 0.1
         done
-        kill "$e2e_xvfb" 2>/dev/null || true
+        e2e_kill_ours "$e2e_xvfb"
     done
     echo "e2e_display: Xvfb did not start" >&2
     return 1
@@ -97,7 +137,7 @@ e2e_app() {
 }
 
 # e2e_app_isolated [VAR=value ...]: as e2e_app, in a network namespace of its own where only
-# loopback is up.
+# loopback is up. Its display must be a shared one (e2e_display WxH shared).
 e2e_app_isolated() {
     (cd "$work/run" && exec unshare --net sh -c "ip link set lo up; exec capsh --drop=cap_sys_time -- -c \
         \"$* exec '$build/TOLVANEGPSTime-loopback'\"" 8>&- 9>&-) &

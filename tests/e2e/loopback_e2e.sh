@@ -34,7 +34,8 @@ ip -6 addr add fd00:99::1/64 dev tlog0 nodad 2>/dev/null || true
 ip -6 route add default dev tlog0 2>/dev/null || true
 
 # A display of our own: Xvfb picks a free number.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# shellcheck disable=SC2046 # the options are words
+Xvfb -displayfd 3 -screen 0 1600x1000x24 $(e2e_xvfb_options) 3>"$work/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=:$(head -1 "$work/display")

@@ -16,7 +16,7 @@ printf '[startupview]\nON=8\n[WindowstateGPS]\nON=0\n' >"$XDG_CONFIG_HOME/TOLVAN
 
 e2e_receiver
 
-e2e_display 1920x1080
+e2e_display 1920x1080 shared
 
 # A network namespace of its own: the time servers it asks cannot be reached, loopback can.
 e2e_app_isolated "DISPLAY=$display TZ=Europe/London" 2>"$work/stderr.txt"
