@@ -21,6 +21,24 @@
 
 namespace tolvane::platform {
 
+namespace {
+
+// Ends a local play's decoder or sink: its signals cut off and it stopped, then deleted at once,
+// or once the event loop is back when one of its own signals is being handled.
+template <class T>
+void endPlayPart(T*& part, bool now) {
+    if (!part) return;
+    QObject::disconnect(part, nullptr, nullptr, nullptr);
+    part->stop();
+    if (now)
+        delete part;
+    else
+        part->deleteLater();
+    part = nullptr;
+}
+
+}  // namespace
+
 QUrl mediaUrlFrom(const std::string& address) {
     const QString text = QString::fromStdString(address);
     if (text.contains(QStringLiteral("://"))) return QUrl(text);
@@ -145,24 +163,8 @@ void QtMediaPlayer::localFailed() {
 }
 
 void QtMediaPlayer::stopLocal(bool now) {
-    if (decoder_) {
-        QObject::disconnect(decoder_, nullptr, nullptr, nullptr);
-        decoder_->stop();
-        if (now)
-            delete decoder_;
-        else
-            decoder_->deleteLater();
-        decoder_ = nullptr;
-    }
-    if (sink_) {
-        QObject::disconnect(sink_, nullptr, nullptr, nullptr);
-        sink_->stop();
-        if (now)
-            delete sink_;
-        else
-            sink_->deleteLater();
-        sink_ = nullptr;
-    }
+    endPlayPart(decoder_, now);
+    endPlayPart(sink_, now);
     pcmReader_.close();
     if (local_ != Local::Failed) local_ = Local::Idle;
 }
