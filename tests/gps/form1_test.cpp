@@ -12,6 +12,7 @@
 #include "platform/serial/LinuxSerialPorts.h"
 #include "platform/serial/PseudoTerminal.h"
 #include "platform/serial/ScriptedSerialPorts.h"
+#include "support/AbsentComPorts.h"
 #include "support/FormTestBed.h"
 
 using namespace tolvane;
@@ -515,11 +516,7 @@ class Form1OnPty : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        portsDir_ = dir_.path().toStdString() + "/ports";
-        std::filesystem::create_directories(portsDir_);
-        for (int n = 1; n <= 20; ++n)
-            std::filesystem::create_symlink(portsDir_ + "/absent",
-                                            portsDir_ + "/COM" + std::to_string(n));
+        portsDir_ = test::makeAbsentComPorts(dir_.path().toStdString());
         bed.services.serial = &ports;
     }
     platform::PseudoTerminal& pty(int port) {

@@ -10,10 +10,10 @@
 #include "platform/loop/VirtualLoop.h"
 #include "platform/serial/LinuxSerialPorts.h"
 #include "platform/serial/PseudoTerminal.h"
+#include "support/AbsentComPorts.h"
 
 using namespace tolvane::gps;
 using namespace tolvane::platform;
-namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
@@ -25,12 +25,7 @@ class ReceiverOnPty : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        portsDir_ = dir_.path().toStdString() + "/ports";
-        fs::create_directories(portsDir_);
-        // Every port is absent unless a test links it: nothing of the machine's own
-        // /dev/ttyS* or /dev/ttyUSB* takes part.
-        for (int n = 1; n <= 20; ++n)
-            fs::create_symlink(portsDir_ + "/absent", portsDir_ + "/COM" + std::to_string(n));
+        portsDir_ = tolvane::test::makeAbsentComPorts(dir_.path().toStdString());
         ports_ = std::make_unique<LinuxSerialPorts>(portsDir_);
         gps_ = std::make_unique<GpsReceiver>(*ports_, loop_);
         gps_->ScanStatus = [this](std::int16_t p, std::int16_t s) { scans_.emplace_back(p, s); };

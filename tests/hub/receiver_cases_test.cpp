@@ -17,6 +17,7 @@
 #include "platform/clock/ZoneRules.h"
 #include "platform/serial/LinuxSerialPorts.h"
 #include "platform/serial/PseudoTerminal.h"
+#include "support/AbsentComPorts.h"
 #include "support/CaseNames.h"
 
 namespace tolvane::hubtest {
@@ -266,11 +267,7 @@ class HubReplug : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        portsDir_ = dir_.path().toStdString() + "/ports";
-        std::filesystem::create_directories(portsDir_);
-        for (int n = 1; n <= 20; ++n)
-            std::filesystem::create_symlink(portsDir_ + "/absent",
-                                            portsDir_ + "/COM" + std::to_string(n));
+        portsDir_ = test::makeAbsentComPorts(dir_.path().toStdString());
         ports_ = std::make_unique<platform::LinuxSerialPorts>(portsDir_);
         h_.bed.services.serial = ports_.get();
     }
