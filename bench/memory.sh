@@ -14,38 +14,17 @@ for exe in TOLVANEGPSTime-loopback bare_window; do
     [ -x "$build/$exe" ] || { echo "memory.sh: $build/$exe is not built" >&2; exit 2; }
 done
 
-if [ "${TOLVANE_IN_NETNS:-}" != 1 ]; then
-    exec unshare --net -- env TOLVANE_IN_NETNS=1 "$0" "$@"
-fi
-ip link set lo up
 . "$(dirname "$0")/../tests/e2e/lib.sh"
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    e2e_kill_ours "${pids[@]}"
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_CONFIG_HOME/TOLVANEGPSTime" "$XDG_RUNTIME_DIR" "$work/run"
-chmod 700 "$XDG_RUNTIME_DIR"
+e2e_own_netns "$0" "$@"
+e2e_workdir
+e2e_runtime_dir
 # No view stored, the hub shown normally (as the bare window is).
 printf '[WindowstateGPS]\nON=1\n[startupview]\nON=0\n' >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
 
-# A display of our own: Xvfb picks a free number and writes it to descriptor 3.
-# shellcheck disable=SC2046 # the options are words
-Xvfb -displayfd 3 -screen 0 1280x1024x24 $(e2e_xvfb_options) 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "memory.sh: Xvfb did not start" >&2; exit 2; }
-export DISPLAY=:$(head -1 "$work/display")
+e2e_display 1280x1024
+export DISPLAY=$display
 
-(cd "$work/run" && exec capsh --drop=cap_sys_time -- -c "exec '$build/TOLVANEGPSTime-loopback'") \
-    >"$work/app.out" 2>"$work/app.err" &
-app=$!
-pids+=("$app")
+e2e_app >"$work/app.out" 2>"$work/app.err"
 "$build/bare_window" >/dev/null 2>&1 &
 bare=$!
 pids+=("$bare")

@@ -19,6 +19,15 @@ e2e_kill_ours() {
     done
 }
 
+# e2e_own_netns "$0" "$@": runs the calling script again in a network namespace of its own in
+# which only loopback is up; the second run finds itself there and goes on.
+e2e_own_netns() {
+    if [ "${TOLVANE_IN_NETNS:-}" != 1 ]; then
+        exec unshare --net -- env TOLVANE_IN_NETNS=1 "$@"
+    fi
+    ip link set lo up
+}
+
 e2e_cleanup() {
     e2e_kill_ours "${pids[@]}"
     wait 2>/dev/null || true

@@ -11,12 +11,8 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ "${TOLVANE_IN_NETNS:-}" != 1 ]; then
-    exec unshare --net -- env TOLVANE_IN_NETNS=1 "$0" "$@"
-fi
-ip link set lo up
-
 . "$here/lib.sh"
+e2e_own_netns "$0" "$@"
 e2e_workdir
 e2e_runtime_dir
 # The hub opens normally, so that its menu can be used, and the clock tower opens at start.

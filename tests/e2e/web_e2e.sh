@@ -11,12 +11,8 @@ shot=${2:-}
 if [ -n "$shot" ]; then shot=$(cd "$(dirname "$shot")" && pwd)/$(basename "$shot"); fi
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ "${TOLVANE_IN_NETNS:-}" != 1 ]; then
-    exec unshare --net -- env TOLVANE_IN_NETNS=1 "$0" "$@"
-fi
-ip link set lo up
-
 . "$here/lib.sh"
+e2e_own_netns "$0" "$@"
 e2e_workdir
 
 e2e_runtime_dir
