@@ -64,9 +64,10 @@ printf 'bare Qt Widgets window:  RSS %6.1f MB  PSS %6.1f MB\n' \
     "$(awk -v k="$bare_rss" 'BEGIN{print k/1024}')" "$(awk -v k="$bare_pss" 'BEGIN{print k/1024}')"
 ratio=$(awk -v a="$app_rss" -v b="$bare_rss" 'BEGIN{printf "%.2f", a/b}')
 printf 'ratio: RSS %s  PSS %s\n' "$ratio" "$(awk -v a="$app_pss" -v b="$bare_pss" 'BEGIN{printf "%.2f", a/b}')"
+# sed, not head: it reads sort's whole output, so sort never writes into a closed pipe.
 echo "--- libraries the program has mapped (largest resident first)"
 awk '/^[0-9a-f]+-[0-9a-f]+ / {name = $6} /^Rss:/ && name ~ /\.so/ {rss[name] += $2}
-     END {for (n in rss) printf "%8d kB  %s\n", rss[n], n}' /proc/"$app"/smaps | sort -rn | head -"${LIBS:-8}"
+     END {for (n in rss) printf "%8d kB  %s\n", rss[n], n}' /proc/"$app"/smaps | sort -rn | sed -n "1,${LIBS:-8}p"
 if [ -n "${MEMORY_GOAL:-}" ] && awk -v r="$ratio" -v g="$MEMORY_GOAL" 'BEGIN{exit !(r > g)}'; then
     echo "FAIL: the program holds $ratio times the bare window's RSS (goal at most $MEMORY_GOAL)"
     exit 1
