@@ -134,6 +134,21 @@ e2e_display() {
     return 1
 }
 
+# e2e_wait_window TITLE [seconds]: prints the id of the first shown window whose title matches
+# TITLE (a regular expression) on $display once there is one (120 s unless told). Fails when the
+# program ($app) has ended or the time is up. A window search can hang while windows come and go
+# on a busy machine: each look is bounded.
+e2e_wait_window() {
+    local deadline=$((SECONDS + ${2:-120})) id
+    while :; do
+        id=$(DISPLAY=$display timeout 10 xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        kill -0 "$app" 2>/dev/null || return 1
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.2
+    done
+}
+
 # e2e_app [VAR=value ...]: the loopback build of the program (every network source on
 # 127.0.0.1) started in $work/run with CAP_SYS_TIME dropped, so that every clock set is
 # refused and reported; the words given are its environment. Its process is `app`; the

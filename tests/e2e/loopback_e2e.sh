@@ -60,14 +60,11 @@ wait_for() {
     done
     return 1
 }
-window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 logged() { grep -q -- "$1" "$work/attempts.log"; }
 
 # The clock tower comes with the hub, after the splash's eight seconds.
-wait_for 600 window "^  TOLVANE TIME SERVER V1.3" || fail "the clock tower did not show"
-wait_for 600 window "^ TOLVANE TIME SERVER V1.3" || fail "the hub did not show"
-hub=$(window "^ TOLVANE TIME SERVER V1.3" || true)
-tower=$(window "^  TOLVANE TIME SERVER V1.3" || true)
+tower=$(e2e_wait_window "^  TOLVANE TIME SERVER V1.3") || fail "the clock tower did not show"
+hub=$(e2e_wait_window "^ TOLVANE TIME SERVER V1.3") || fail "the hub did not show"
 # The clock tower asks its feed at once (it is online).
 wait_for 600 logged "loopback GET /no-address-given-for-TOLVANE_FEED_URL" ||
     fail "the clock tower did not ask for its feed on loopback"
@@ -88,7 +85,7 @@ for _ in 1 2 3; do
     xdotool windowraise "$hub"
     xdotool windowfocus --sync "$hub" 2>/dev/null || xdotool windowfocus "$hub" || true
     xdotool key --clearmodifiers alt+i Return
-    if wait_for 100 window "^TOLVANE TIME SERVER V1.0 NMEA"; then opened=1; break; fi
+    if e2e_wait_window "^TOLVANE TIME SERVER V1.0 NMEA" 10 >/dev/null; then opened=1; break; fi
     xdotool key Escape Escape || true
 done
 [ -n "$opened" ] || fail "the web page window did not open"

@@ -25,22 +25,9 @@ run() {
     printf '[startupview]\nON=%s\n[WindowstateGPS]\nON=0\n' "$1" \
         >"$XDG_CONFIG_HOME/TOLVANEGPSTime/settings.ini"
     e2e_app "DISPLAY=$display" 2>>"$work/stderr.txt"
-    win=""
-    local deadline=$((SECONDS + 120))
-    until [ -n "$win" ]; do
-        kill -0 "$app" 2>/dev/null || { cat "$work/stderr.txt"; fail "the program ended (view $1)"; }
-        [ $SECONDS -lt $deadline ] || fail "the window of view $1 did not open"
-        sleep 0.2
-        win=$(DISPLAY=$display xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | head -1 || true)
-    done
+    win=$(e2e_wait_window "^$2\$") || { cat "$work/stderr.txt"; fail "the window of view $1 did not open"; }
     # The hub comes up after the view.
-    hub=""
-    until [ -n "$hub" ]; do
-        kill -0 "$app" 2>/dev/null || { cat "$work/stderr.txt"; fail "the program ended (view $1)"; }
-        [ $SECONDS -lt $deadline ] || fail "the hub did not come up (view $1)"
-        sleep 0.2
-        hub=$(DISPLAY=$display xdotool search --onlyvisible --name "^ TOLVANE TIME SERVER V1" 2>/dev/null | head -1 || true)
-    done
+    hub=$(e2e_wait_window "^ TOLVANE TIME SERVER V1") || { cat "$work/stderr.txt"; fail "the hub did not come up (view $1)"; }
 }
 # hub_hidden: the hub is off the screen.
 hub_hidden() { DISPLAY=$display xwininfo -id "$hub" 2>/dev/null | grep -q 'Map State: IsUnMapped'; }

@@ -39,14 +39,7 @@ fail() {
 }
 
 # The hub comes after the splash's eight seconds.
-hub=""
-for _ in $(seq 300); do
-    kill -0 "$app" 2>/dev/null || fail "the program ended early"
-    hub=$(xdotool search --onlyvisible --name "^ TOLVANE TIME SERVER V1.3" 2>/dev/null | head -1 || true)
-    [ -n "$hub" ] && break
-    sleep 0.1
-done
-[ -n "$hub" ] || fail "the hub did not show"
+hub=$(e2e_wait_window "^ TOLVANE TIME SERVER V1.3") || fail "the hub did not show"
 
 # "Information" > "Visit Website", as a user does it from the keyboard: Alt+I, then Return
 # once the menu's window is up (the program has one more window on the screen).
