@@ -35,8 +35,11 @@ class RainPainter : public RainCanvas {
 
   private:
     struct Glyph {
-        QImage image;   // coverage in the glyph's colour, premultiplied
-        QPoint offset;  // of the image from the cell's top-left corner
+        // Coverage in the glyph's colour, premultiplied, row after row: kept as plain words
+        // so that a tick reads them without going through an image.
+        std::vector<QRgb> pixels;
+        int width = 0, height = 0;
+        QPoint offset;  // of the pixels from the cell's top-left corner
     };
     static constexpr int kFirstCode = 33;
     static constexpr int kCodes = 126 - 33 + 1;
@@ -49,6 +52,10 @@ class RainPainter : public RainCanvas {
     void touch(int cellLeft, const QRect& box);
 
     QImage* target_ = nullptr;
+    // The target's pixels, taken once per tick.
+    uchar* bits_ = nullptr;
+    qsizetype stride_ = 0;
+    QRect bounds_;
     QRgb background_;
     std::vector<Glyph> glyphs_;  // kColours.size() x kCodes
     std::array<double, kCodes> widths_{};
