@@ -162,6 +162,25 @@ void RainPainter::begin(QImage& target) {
     columnBox_ = QRect();
 }
 
+void RainPainter::prefetch(const MatrixRain& rain) const {
+    if (!bits_) return;
+    const std::size_t columns = std::min(rain.ColumnGlyph.size(), rain.ColumnLeft.size());
+    for (std::size_t i = 0; i < columns; ++i) {
+        if (rain.ColumnGlyph[i] == MatrixRain::kIdle) continue;
+        const int left = rain.ColumnLeft[i];
+        const int top = rain.ColumnHeadRow[i] * kCellHeight;
+        const int x0 = std::clamp(left, 0, bounds_.width() - 1);
+        const int x1 = std::clamp(left + kEraseWidth - 1, 0, bounds_.width() - 1);
+        const int y0 = std::max(top - kCellHeight, 0);
+        const int y1 = std::min(top + kEraseHeight, bounds_.height());
+        for (int y = y0; y < y1; ++y) {
+            const uchar* line = bits_ + y * stride_;
+            __builtin_prefetch(line + x0 * 4, 1);
+            __builtin_prefetch(line + x1 * 4, 1);
+        }
+    }
+}
+
 QRegion RainPainter::end() {
     target_ = nullptr;
     bits_ = nullptr;

@@ -24,6 +24,10 @@ class RainPainter : public RainCanvas {
 
     // Starts a tick on the image.
     void begin(QImage& target);
+    // Asks the memory for the cells the coming step of rain may draw in (the head's and the
+    // one above it in each falling column), so that their lines are fetched side by side
+    // instead of one after another while the step writes them. Draws nothing.
+    void prefetch(const MatrixRain& rain) const;
     // Ends the tick; the boxes touched since begin(), one per column that was drawn in.
     QRegion end();
 

@@ -101,6 +101,7 @@ void frmDesktop::tmrMatrix_Timer() {
     }
 
     painter_->begin(pixels());
+    painter_->prefetch(rain);
     rain.step([] { return programRandom().rnd(); }, *painter_);
     const QRegion touched = painter_->end();
     // Only the cells drawn in are shown, at once, while their pixels are still at hand, and

@@ -136,6 +136,15 @@ bool SurfaceWidget::showDirect(const QImage& image, const QRegion& region) {
             const qsizetype from = image.bytesPerLine(), to = screen->bytesPerLine();
             const uchar* source = image.constBits();
             uchar* target = screen->bits();
+            // The rows of a few small boxes far apart: their lines are asked for side by
+            // side first, rather than one after another as the copy reaches them.
+            for (const QRect& r : direct) {
+                const QRect on = r.translated(offset);
+                for (int y = on.top(); y <= on.bottom(); ++y) {
+                    __builtin_prefetch(target + y * to + on.left() * 4, 1);
+                    __builtin_prefetch(target + y * to + on.right() * 4, 1);
+                }
+            }
             for (const QRect& r : direct) {
                 const QRect on = r.translated(offset);
                 const std::size_t bytes = static_cast<std::size_t>(r.width()) * 4;
