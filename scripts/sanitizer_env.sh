@@ -5,6 +5,6 @@
 # udev, D-Bus, fontconfig, PulseAudio, GLib, unloaded plug-ins) and the program's own leak at
 # exit (a web page frame whose deletion is still pending) is mended.
 sanitizer_env_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS="suppressions=$sanitizer_env_root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
