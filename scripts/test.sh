@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the plain build, every benchmark once
-# briefly, then the same suite under AddressSanitizer (leak checking not yet on) and
+# briefly, then the same suite under AddressSanitizer (with leak checking) and
 # UndefinedBehaviorSanitizer, then the fuzzers for a bounded time. The project's own code is
 # built with warnings as errors.
 set -euo pipefail

@@ -3,9 +3,12 @@
 #include <signal.h>
 
 #include <QFile>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -304,6 +307,38 @@ TEST(Form4OnQtWebEngine, AnEngineThatCannotStartIsSaidInTheWindow) {
               "/nonexistent/QtWebEngineProcess is not installed.");
     EXPECT_TRUE(w.http.requests().empty());
     EXPECT_FALSE(w.bed.forms.failed()) << w.bed.forms.fatalError();
+}
+
+// A closed page's window stays inside its frame until the web host has closed the page, so
+// the frame outlives its view; when the engine goes first the frame goes with it: nothing is
+// left to a pending deletion that a program on its way out never runs.
+TEST(QtWebEngineFrames, TheFrameOfAClosedPageGoesWithTheEngineAtTheLatest) {
+    webtest::WebBed w;
+    w.http.route("/page", HttpServer::Response::ok("text/html", webtest::page("Page", "#2060c0")));
+    auto engine = std::make_unique<platform::QtWebEngine>();
+    QWidget window;
+    window.resize(320, 240);
+    std::string why;
+    std::unique_ptr<platform::BrowserView> view = engine->createView(&why);
+    ASSERT_TRUE(view) << why;
+    view->widget()->setParent(&window);
+    view->widget()->setGeometry(0, 0, 320, 240);
+    window.show();
+    int loads = 0;
+    view->onLoadFinished = [&](bool) { ++loads; };
+    view->navigate(w.http.url("/page"));
+    ASSERT_TRUE(w.waitFor([&] { return loads > 0; }));
+    const long host = engine->hostProcessId();
+    ASSERT_GT(host, 0);
+
+    const QPointer<QWidget> frame = view->widget();
+    view.reset();
+    ASSERT_TRUE(frame) << "the host was still told to close the page in it";
+    EXPECT_EQ(frame->parent(), nullptr);
+    EXPECT_FALSE(frame->isVisible());
+    engine.reset();
+    EXPECT_FALSE(frame);
+    EXPECT_TRUE(webtest::processGroup(host).empty());
 }
 
 TEST(QtWebEngineFlags, QuietSwitchesAndTheSandboxOnlyForRoot) {

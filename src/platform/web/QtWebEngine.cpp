@@ -26,6 +26,8 @@ using webhost::word;
 
 // How long the web host may take to end by itself once its last page has gone.
 constexpr int kHostEndGraceMs = 5000;
+// How long the frame of a closed page waits for the host to say it has closed the page.
+constexpr int kCloseAnswerMs = 2000;
 
 bool hasSwitch(const std::string& flags, const std::string& sw) {
     std::istringstream in(flags);
@@ -45,18 +47,25 @@ void endGroup(qint64 pid) {
 
 class HostedView;
 
+// One page view: a native window of the program that the host places its page window in.
+class HostFrame : public QWidget {
+  public:
+    std::function<void(int, int)> onResize;
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        if (onResize) onResize(e->size().width(), e->size().height());
+    }
+};
+
 // The web host process of the engine, started with the first page view and ended with the
 // last; a host that ends by accident (or whose engine can make no more pages) takes its views'
 // pages with it, and the next load starts a new one.
 class WebHost {
   public:
     explicit WebHost(std::string program) : program_(std::move(program)) {}
-    ~WebHost() {
-        const auto ending = std::move(ending_);
-        ending_.clear();
-        for (auto& [p, _] : ending) finish(p, 1000);
-        if (process_) finish(std::exchange(process_, nullptr), 2000);
-    }
+    ~WebHost();
 
     const std::string& program() const { return program_; }
 
@@ -77,6 +86,9 @@ class WebHost {
     }
     // Starts a host when none runs; false when it cannot.
     bool ensure();
+    // Keeps the frame of a page the host has been told to close: the host's page window lives
+    // inside it until the host says "closed" (or the host ends, or gives no answer in time).
+    void keepUntilClosed(int id, std::unique_ptr<HostFrame> frame);
 
   private:
     void onOutput();
@@ -98,20 +110,16 @@ class WebHost {
     std::map<QProcess*, int> ending_;
     QByteArray pending_;
     std::map<int, HostedView*> views_;
+    // Frames of closed pages, with the host process that holds their page windows.
+    struct Closing {
+        QProcess* in = nullptr;
+        std::unique_ptr<HostFrame> frame;
+    };
+    std::map<int, Closing> closing_;
+    void release(int id) { closing_.erase(id); }
+    void releaseAllIn(QProcess* p);
     int lastId_ = 0;
     int generation_ = 0;
-};
-
-// One page view: a native window of the program that the host places its page window in.
-class HostFrame : public QWidget {
-  public:
-    std::function<void(int, int)> onResize;
-
-  protected:
-    void resizeEvent(QResizeEvent* e) override {
-        QWidget::resizeEvent(e);
-        if (onResize) onResize(e->size().width(), e->size().height());
-    }
 };
 
 class HostedView : public BrowserView {
@@ -129,19 +137,22 @@ class HostedView : public BrowserView {
     }
     ~HostedView() override {
         const bool inHost = made();
+        if (frame_) {
+            frame_->onResize = nullptr;
+            if (inHost) {
+                // The host's page window lives inside the frame until the host has closed it:
+                // the host keeps the frame till then (and frees it when it goes itself, at the
+                // latest).
+                frame_->hide();
+                frame_->setParent(nullptr);
+                host_.keepUntilClosed(id_, std::unique_ptr<HostFrame>(frame_.data()));
+            } else if (!frame_->parent()) {
+                delete frame_.data();
+            }
+        }
         // Told before the host learns that this was its last page and is asked to end.
         if (inHost) host_.send({"close", word(id_)});
         host_.remove(id_);
-        if (!frame_) return;
-        frame_->onResize = nullptr;
-        if (inHost) {
-            // The host's page window lives inside the frame until the host has closed it.
-            frame_->hide();
-            frame_->setParent(nullptr);
-            QTimer::singleShot(2000, frame_.data(), &QObject::deleteLater);
-        } else if (!frame_->parent()) {
-            delete frame_.data();
-        }
     }
 
     QWidget* widget() const override { return frame_.data(); }
@@ -192,6 +203,27 @@ class HostedView : public BrowserView {
     long pid_ = 0;
 };
 
+WebHost::~WebHost() {
+    const auto ending = std::move(ending_);
+    ending_.clear();
+    for (auto& [p, _] : ending) finish(p, 1000);
+    if (process_) finish(std::exchange(process_, nullptr), 2000);
+    // No host is left to hold a page window in them.
+    closing_.clear();
+}
+
+void WebHost::keepUntilClosed(int id, std::unique_ptr<HostFrame> frame) {
+    if (!process_) return;  // no host holds the page's window any more: the frame goes now
+    // A host that never answers is not waited for long: its page window goes with the frame.
+    QTimer::singleShot(kCloseAnswerMs, frame.get(), [this, id] { release(id); });
+    closing_[id] = Closing{process_, std::move(frame)};
+}
+
+void WebHost::releaseAllIn(QProcess* p) {
+    for (auto it = closing_.begin(); it != closing_.end();)
+        it = it->second.in == p ? closing_.erase(it) : std::next(it);
+}
+
 bool WebHost::ensure() {
     if (process_) return true;
     auto* p = new QProcess;
@@ -213,6 +245,7 @@ bool WebHost::ensure() {
         if (auto it = ending_.find(p); it != ending_.end()) {
             endGroup(it->second);
             ending_.erase(it);
+            releaseAllIn(p);
             p->deleteLater();
         }
     });
@@ -244,6 +277,10 @@ void WebHost::onLine(const QByteArrayList& w) {
         return;
     }
     if (w.size() < 2) return;
+    if (w[0] == "closed" && closing_.count(w[1].toInt())) {
+        release(w[1].toInt());
+        return;
+    }
     auto it = views_.find(w[1].toInt());
     if (it == views_.end()) return;
     HostedView* v = it->second;
