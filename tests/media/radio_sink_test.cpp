@@ -2,6 +2,7 @@
 // pointed at loopback streams of generated MP3 tones, and the program's own beep and alarm
 // tune, played by Qt Multimedia into a private PulseAudio null sink whose monitor is recorded.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -63,6 +65,41 @@ double audibleSpanFrom(const std::vector<std::int16_t>& s, std::size_t from) {
         last = f;
     }
     return first < frames ? double(last - first) / PulseServer::kRecordRate : 0;
+}
+
+// The longest quiet spell (no sample of magnitude 1000 or more) between two audible samples of
+// the recording from sample frame `from` on, in seconds: a gap in what was heard.
+double longestGapFrom(const std::vector<std::int16_t>& s, std::size_t from) {
+    const std::size_t frames = s.size() / 2;
+    std::size_t last = frames, longest = 0;
+    for (std::size_t f = from; f < frames; ++f) {
+        if (std::abs(s[2 * f]) < 1000) continue;
+        if (last < frames) longest = std::max(longest, f - last - 1);
+        last = f;
+    }
+    return double(longest) / PulseServer::kRecordRate;
+}
+
+// Seconds from sample frame `from` to the end of the last tenth of a second in which the low
+// (440 Hz) or the high (880 Hz) tone is heard; 0 when it is not heard after `from`.
+double toneHeardUntil(const std::vector<std::int16_t>& s, std::size_t from, bool high) {
+    const std::size_t frames = s.size() / 2;
+    const std::size_t window = PulseServer::kRecordRate / 10, step = window / 2;
+    double until = 0;
+    for (std::size_t start = from; start + window <= frames; start += step) {
+        int crossings = 0, loud = 0;
+        for (std::size_t f = start + 1; f < start + window; ++f) {
+            const int a = s[2 * (f - 1)], b = s[2 * f];
+            if ((a < 0) != (b < 0)) ++crossings;
+            if (std::abs(b) > 1000) ++loud;
+        }
+        const double perSecond = crossings * 10.0;
+        const bool heard =
+            loud > static_cast<int>(window / 4) &&
+            (high ? perSecond > 1680 && perSecond < 1840 : perSecond > 800 && perSecond < 960);
+        if (heard) until = double(start + window - from) / PulseServer::kRecordRate;
+    }
+    return until;
 }
 
 // Whether the recording's last `seconds` are silent.
@@ -323,6 +360,85 @@ TEST(RadioOnNullSink, ShowingAndHidingThePlayerScreenNeverInterruptsTheStation) 
         EXPECT_TRUE(w.WindowsMediaPlayer1.isPlaying());
         EXPECT_FALSE(screenStatus(w.WindowsMediaPlayer1).startsWith(QStringLiteral("Cannot play")));
     }
+}
+
+namespace {
+
+volatile std::sig_atomic_t resumed = 0;
+
+// The test process gets no processor for `seconds`, as on a machine busy with other work: a
+// child stops it and lets it go on again. True when it was stopped and went on.
+bool frozenFor(double seconds) {
+    struct sigaction onCont = {};
+    struct sigaction before = {};
+    onCont.sa_handler = [](int) { resumed = 1; };
+    sigemptyset(&onCont.sa_mask);
+    ::sigaction(SIGCONT, &onCont, &before);
+    resumed = 0;
+    const std::string self = std::to_string(::getpid());
+    tolvane::testing::ChildProcess freezer;
+    const bool done = freezer.start({"/bin/sh", "-c",
+                                     "kill -STOP " + self + "; sleep " + std::to_string(seconds) +
+                                         "; kill -CONT " + self},
+                                    "/dev/null") &&
+                      tolvane::testing::waitForChild(freezer, 15000);
+    ::sigaction(SIGCONT, &before, nullptr);
+    return done && resumed;
+}
+
+}  // namespace
+
+// A station plays on, without a gap, through half a second in which the program gets no
+// processor at all: the sound server holds enough of the station to bridge it.
+TEST(RadioOnNullSink, TheStationPlaysOnWithoutAGapWhileTheProgramGetsNoProcessor) {
+    SinkBed b;
+    ASSERT_TRUE(b.ready) << b.pulse.why();
+    auto& w = b.bed.forms.show<RadioWindow>();
+    w.Command16.Click();
+    ASSERT_TRUE(tolvane::testing::pumpUntil(
+        b.bed.loop, [&] { return b.hears(false); }, 15000));
+    ASSERT_TRUE(b.recordMore(1.0));
+    const std::size_t from = b.recordedFrames();
+    ASSERT_TRUE(frozenFor(0.5));
+    ASSERT_TRUE(b.recordMore(1.5));
+    // The joins of the repeated tone file are quiet for about 25 ms; a gap is longer.
+    EXPECT_LT(longestGapFrom(b.pulse.recordedSamples(), from), 0.1);
+    EXPECT_TRUE(b.hears(false));
+    EXPECT_TRUE(w.WindowsMediaPlayer1.isPlaying());
+}
+
+// However far ahead the station is with the sound server, "Turn Off Radio" silences it at
+// once, and another station replaces it at once: what was sent ahead is not played out.
+TEST(RadioOnNullSink, TurningOffOrChangingTheStationSilencesItAtOnce) {
+    SinkBed b;
+    ASSERT_TRUE(b.ready) << b.pulse.why();
+    auto& w = b.bed.forms.show<RadioWindow>();
+    struct Case {
+        const char* what;
+        ui::CommandButton& press;
+        bool another;  // another station plays after the press
+    } cases[] = {
+        {"Turn Off Radio", w.Command11, false},
+        {"another station", w.Command17, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.Command16.Click();  // the low tone
+        ASSERT_TRUE(tolvane::testing::pumpUntil(
+            b.bed.loop, [&] { return b.hears(false); }, 15000));
+        // Long enough for the player to have filled the sound server as far as it goes.
+        ASSERT_TRUE(b.recordMore(1.5));
+        const std::size_t from = b.recordedFrames();
+        c.press.Click();
+        ASSERT_TRUE(tolvane::testing::pumpUntil(
+            b.bed.loop,
+            [&] { return c.another ? b.hears(true) : silentAtEnd(b.pulse.recordedSamples(), 0.5); },
+            15000));
+        ASSERT_TRUE(b.recordMore(0.5));
+        EXPECT_LT(toneHeardUntil(b.pulse.recordedSamples(), from, false), 0.5);
+        EXPECT_EQ(w.WindowsMediaPlayer1.isPlaying(), c.another);
+    }
+    w.Command11.Click();
 }
 
 // A double click on a station, as a user gives it, ends with that station heard, every time.
