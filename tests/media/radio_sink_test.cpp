@@ -40,8 +40,10 @@ class RadioWindow : public chimes::TolvaneMedia {
 };
 
 // Zero crossings per second of the left channel over the last `seconds` recorded: twice the
-// frequency of a pure tone; 0 for silence.
-double crossingsPerSecond(const std::vector<std::int16_t>& s, double seconds) {
+// frequency of a pure tone; 0 for silence, and for a stretch of which no more than
+// `loudShare` is audible.
+double crossingsPerSecond(const std::vector<std::int16_t>& s, double seconds,
+                          double loudShare = 0.25) {
     const std::size_t frames = s.size() / 2;
     const auto want = static_cast<std::size_t>(seconds * PulseServer::kRecordRate);
     if (frames < want) return 0;
@@ -51,7 +53,7 @@ double crossingsPerSecond(const std::vector<std::int16_t>& s, double seconds) {
         if ((a < 0) != (b < 0)) ++crossings;
         if (std::abs(b) > 1000) ++loud;
     }
-    return loud > static_cast<int>(want / 4) ? crossings / seconds : 0;
+    return loud > loudShare * static_cast<double>(want) ? crossings / seconds : 0;
 }
 
 // Seconds from the first to the last audible sample (magnitude 1000 or more) of the
@@ -148,9 +150,11 @@ struct SinkBed {
         if (ready) chimes::mediaAddresses() = saved;
         unsetenv("PULSE_SERVER");
     }
-    // Whether the 440 Hz (low) or 880 Hz (high) tone is heard now.
+    // Whether the 440 Hz (low) or 880 Hz (high) tone is heard now, throughout the last quarter
+    // of a second: half of that of the high tone and half silence cross zero as often as the
+    // low tone, so a tone that is heard only in part of it is not taken for the other one.
     bool hears(bool high) {
-        const double c = crossingsPerSecond(pulse.recordedSamples(), 0.25);
+        const double c = crossingsPerSecond(pulse.recordedSamples(), 0.25, 0.75);
         return high ? c > 1680 && c < 1840 : c > 800 && c < 960;
     }
     std::size_t recordedFrames() { return pulse.recordedSamples().size() / 2; }

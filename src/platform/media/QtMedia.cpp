@@ -43,10 +43,12 @@ void endPlayPart(T*& part, bool now) {
 
 // How far ahead of what is heard the stream player's sound output fills the sound server:
 // GStreamer's PulseAudio sink asks for 0.2 s, and a player thread that gets no processor for
-// longer than that on a busy machine leaves a gap in the station. A radio station loses
-// nothing by starting 2 s further ahead; a stop or a change of station still silences it at
-// once (the sink corks and flushes its stream). The program's own sounds do not go this way:
-// they are written to the sound server by a QAudioSink of their own and start promptly.
+// longer than that on a busy machine leaves a gap in the station. The server grants what its
+// sink allows (about 1 s of the 2 s asked on a sink that others keep at low latency), and the
+// player's pipeline, being live, starts the sound that much later: a radio station tolerates a
+// start a second later far better than gaps. A stop or a change of station still silences it
+// at once (the sink corks and flushes its stream). The program's own sounds do not go this
+// way: they are written to the sound server by a QAudioSink of their own and start promptly.
 constexpr gint64 kStreamBufferUsec = 2'000'000;
 
 // Every PulseAudio sink that Qt Multimedia puts into a pipeline of this process asks for the
