@@ -96,8 +96,10 @@ double toneHeardUntil(const std::vector<std::int16_t>& s, std::size_t from, bool
             if (std::abs(b) > 1000) ++loud;
         }
         const double perSecond = crossings * 10.0;
+        // Heard through most of the tenth: where the high tone starts or stops halfway
+        // through one, it crosses zero as often as the low tone does.
         const bool heard =
-            loud > static_cast<int>(window / 4) &&
+            loud > static_cast<int>(window * 3 / 4) &&
             (high ? perSecond > 1680 && perSecond < 1840 : perSecond > 800 && perSecond < 960);
         if (heard) until = double(start + window - from) / PulseServer::kRecordRate;
     }
