@@ -145,7 +145,9 @@ case $purpose in
     *) echo "usage: setup.sh [run|test|check]" >&2; exit 2 ;;
 esac
 
-mapfile -t packages < <(packages_for "$purpose")
+# Read whole first, so that a malformed list stops set-up instead of leaving packages out.
+package_list=$(packages_for "$purpose")
+mapfile -t packages <<<"$package_list"
 adopt_earlier_installs
 
 missing=()
