@@ -3,10 +3,6 @@
 # loaded at run time with dlopen and is not linked.
 find_package(Qt6 REQUIRED COMPONENTS Multimedia MultimediaWidgets)
 list(APPEND TOLVANE_PLATFORM_LIBS Qt6::Multimedia Qt6::MultimediaWidgets)
-# GObject, to set the stream player's sound output buffer on the GStreamer sink Qt makes.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(TOLVANE_GOBJECT REQUIRED IMPORTED_TARGET gobject-2.0)
-list(APPEND TOLVANE_PLATFORM_LIBS PkgConfig::TOLVANE_GOBJECT)
 
 # The clock tower window's addresses: seven radio streams, thirteen pages opened in the
 # browser, the news feed (title and address) and its two presets. Real public defaults; tests

@@ -2,7 +2,6 @@
 // pointed at loopback streams of generated MP3 tones, and the program's own beep and alarm
 // tune, played by Qt Multimedia into a private PulseAudio null sink whose monitor is recorded.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,7 +9,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -39,6 +37,18 @@ class RadioWindow : public chimes::TolvaneMedia {
     }
 };
 
+// Counts a zero crossing only when the signal goes from below -1000 to above 1000 or back
+// (`side` is the last side reached: -1, 1, or 0 at the start): the joins of the repeated tone
+// file carry a few milliseconds of faint ringing far above the tone, whose sign changes would
+// otherwise count as the tone's own and put a quarter second that holds a join out of range.
+int crossed(int& side, int sample) {
+    const int now = sample > 1000 ? 1 : sample < -1000 ? -1 : 0;
+    if (now == 0 || now == side) return 0;
+    const bool crossing = side != 0;
+    side = now;
+    return crossing ? 1 : 0;
+}
+
 // Zero crossings per second of the left channel over the last `seconds` recorded: twice the
 // frequency of a pure tone; 0 for silence, and for a stretch of which no more than
 // `loudShare` is audible.
@@ -47,11 +57,10 @@ double crossingsPerSecond(const std::vector<std::int16_t>& s, double seconds,
     const std::size_t frames = s.size() / 2;
     const auto want = static_cast<std::size_t>(seconds * PulseServer::kRecordRate);
     if (frames < want) return 0;
-    int crossings = 0, loud = 0;
-    for (std::size_t f = frames - want + 1; f < frames; ++f) {
-        const int a = s[2 * (f - 1)], b = s[2 * f];
-        if ((a < 0) != (b < 0)) ++crossings;
-        if (std::abs(b) > 1000) ++loud;
+    int crossings = 0, loud = 0, side = 0;
+    for (std::size_t f = frames - want; f < frames; ++f) {
+        crossings += crossed(side, s[2 * f]);
+        if (std::abs(s[2 * f]) > 1000) ++loud;
     }
     return loud > loudShare * static_cast<double>(want) ? crossings / seconds : 0;
 }
@@ -69,19 +78,6 @@ double audibleSpanFrom(const std::vector<std::int16_t>& s, std::size_t from) {
     return first < frames ? double(last - first) / PulseServer::kRecordRate : 0;
 }
 
-// The longest quiet spell (no sample of magnitude 1000 or more) between two audible samples of
-// the recording from sample frame `from` on, in seconds: a gap in what was heard.
-double longestGapFrom(const std::vector<std::int16_t>& s, std::size_t from) {
-    const std::size_t frames = s.size() / 2;
-    std::size_t last = frames, longest = 0;
-    for (std::size_t f = from; f < frames; ++f) {
-        if (std::abs(s[2 * f]) < 1000) continue;
-        if (last < frames) longest = std::max(longest, f - last - 1);
-        last = f;
-    }
-    return double(longest) / PulseServer::kRecordRate;
-}
-
 // Seconds from sample frame `from` to the end of the last tenth of a second in which the low
 // (440 Hz) or the high (880 Hz) tone is heard; 0 when it is not heard after `from`.
 double toneHeardUntil(const std::vector<std::int16_t>& s, std::size_t from, bool high) {
@@ -89,11 +85,10 @@ double toneHeardUntil(const std::vector<std::int16_t>& s, std::size_t from, bool
     const std::size_t window = PulseServer::kRecordRate / 10, step = window / 2;
     double until = 0;
     for (std::size_t start = from; start + window <= frames; start += step) {
-        int crossings = 0, loud = 0;
-        for (std::size_t f = start + 1; f < start + window; ++f) {
-            const int a = s[2 * (f - 1)], b = s[2 * f];
-            if ((a < 0) != (b < 0)) ++crossings;
-            if (std::abs(b) > 1000) ++loud;
+        int crossings = 0, loud = 0, side = 0;
+        for (std::size_t f = start; f < start + window; ++f) {
+            crossings += crossed(side, s[2 * f]);
+            if (std::abs(s[2 * f]) > 1000) ++loud;
         }
         const double perSecond = crossings * 10.0;
         // Heard through most of the tenth: where the high tone starts or stops halfway
@@ -368,53 +363,8 @@ TEST(RadioOnNullSink, ShowingAndHidingThePlayerScreenNeverInterruptsTheStation) 
     }
 }
 
-namespace {
-
-volatile std::sig_atomic_t resumed = 0;
-
-// The test process gets no processor for `seconds`, as on a machine busy with other work: a
-// child stops it and lets it go on again. True when it was stopped and went on.
-bool frozenFor(double seconds) {
-    struct sigaction onCont = {};
-    struct sigaction before = {};
-    onCont.sa_handler = [](int) { resumed = 1; };
-    sigemptyset(&onCont.sa_mask);
-    ::sigaction(SIGCONT, &onCont, &before);
-    resumed = 0;
-    const std::string self = std::to_string(::getpid());
-    tolvane::testing::ChildProcess freezer;
-    const bool done = freezer.start({"/bin/sh", "-c",
-                                     "kill -STOP " + self + "; sleep " + std::to_string(seconds) +
-                                         "; kill -CONT " + self},
-                                    "/dev/null") &&
-                      tolvane::testing::waitForChild(freezer, 15000);
-    ::sigaction(SIGCONT, &before, nullptr);
-    return done && resumed;
-}
-
-}  // namespace
-
-// A station plays on, without a gap, through half a second in which the program gets no
-// processor at all: the sound server holds enough of the station to bridge it.
-TEST(RadioOnNullSink, TheStationPlaysOnWithoutAGapWhileTheProgramGetsNoProcessor) {
-    SinkBed b;
-    ASSERT_TRUE(b.ready) << b.pulse.why();
-    auto& w = b.bed.forms.show<RadioWindow>();
-    w.Command16.Click();
-    ASSERT_TRUE(tolvane::testing::pumpUntil(
-        b.bed.loop, [&] { return b.hears(false); }, 15000));
-    ASSERT_TRUE(b.recordMore(1.0));
-    const std::size_t from = b.recordedFrames();
-    ASSERT_TRUE(frozenFor(0.5));
-    ASSERT_TRUE(b.recordMore(1.5));
-    // The joins of the repeated tone file are quiet for about 25 ms; a gap is longer.
-    EXPECT_LT(longestGapFrom(b.pulse.recordedSamples(), from), 0.1);
-    EXPECT_TRUE(b.hears(false));
-    EXPECT_TRUE(w.WindowsMediaPlayer1.isPlaying());
-}
-
-// However far ahead the station is with the sound server, "Turn Off Radio" silences it at
-// once, and another station replaces it at once: what was sent ahead is not played out.
+// "Turn Off Radio" silences a station at once, and another station replaces it at once: what
+// the player had sent the sound server ahead of what is heard is not played out.
 TEST(RadioOnNullSink, TurningOffOrChangingTheStationSilencesItAtOnce) {
     SinkBed b;
     ASSERT_TRUE(b.ready) << b.pulse.why();

@@ -19,10 +19,6 @@
 #include <QVBoxLayout>
 #include <QVideoWidget>
 
-#include <glib-object.h>
-
-#include <cstring>
-
 namespace tolvane::platform {
 
 namespace {
@@ -41,44 +37,6 @@ void endPlayPart(T*& part, bool now) {
     part = nullptr;
 }
 
-// How far ahead of what is heard the stream player's sound output fills the sound server:
-// GStreamer's PulseAudio sink asks for 0.2 s, and a player thread that gets no processor for
-// longer than that on a busy machine leaves a gap in the station. The server grants what its
-// sink allows (about 1 s of the 2 s asked on a sink that others keep at low latency), and the
-// player's pipeline, being live, starts the sound that much later: a radio station tolerates a
-// start a second later far better than gaps. A stop or a change of station still silences it
-// at once (the sink corks and flushes its stream). The program's own sounds do not go this
-// way: they are written to the sound server by a QAudioSink of their own and start promptly.
-constexpr gint64 kStreamBufferUsec = 2'000'000;
-
-// Every PulseAudio sink that Qt Multimedia puts into a pipeline of this process asks for the
-// larger buffer: it is set as the sink joins its bin, before it connects to the sound server.
-// Qt gives no access to the sink element, so the sink is met by its class name.
-gboolean onElementAdded(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
-    if (count < 2 || !G_VALUE_HOLDS_OBJECT(&values[1])) return TRUE;
-    auto* element = static_cast<GObject*>(g_value_get_object(&values[1]));
-    if (element && std::strcmp(G_OBJECT_TYPE_NAME(element), "GstPulseSink") == 0)
-        g_object_set(element, "buffer-time", kStreamBufferUsec, nullptr);
-    return TRUE;  // stays for the next sink
-}
-
-// Once GStreamer is set up (a QMediaPlayer exists) and before the first sound output is made:
-// from then on every sink that joins a bin gets the stream buffer. Without GStreamer (another
-// Qt Multimedia backend) nothing is changed.
-void askForTheStreamBuffer() {
-    static const bool once = [] {
-        const GType bin = g_type_from_name("GstBin");
-        if (!bin) return false;
-        // The bin class stays referenced, so its signal stays registered for the hook.
-        g_type_class_ref(bin);
-        const guint signal = g_signal_lookup("element-added", bin);
-        if (!signal) return false;
-        g_signal_add_emission_hook(signal, 0, onElementAdded, nullptr, nullptr);
-        return true;
-    }();
-    (void)once;
-}
-
 }  // namespace
 
 QUrl mediaUrlFrom(const std::string& address) {
@@ -88,10 +46,8 @@ QUrl mediaUrlFrom(const std::string& address) {
     return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
 }
 
-QtMediaPlayer::QtMediaPlayer() : player_(std::make_unique<QMediaPlayer>()) {
-    // The sound output's sink is made with the output: the buffer is asked for before that.
-    askForTheStreamBuffer();
-    audio_ = std::make_unique<QAudioOutput>();
+QtMediaPlayer::QtMediaPlayer()
+    : player_(std::make_unique<QMediaPlayer>()), audio_(std::make_unique<QAudioOutput>()) {
     player_->setAudioOutput(audio_.get());
     audio_->setVolume(1.0f);
 }
