@@ -37,32 +37,38 @@ class RadioWindow : public chimes::TolvaneMedia {
     }
 };
 
-// Counts a zero crossing only when the signal goes from below -1000 to above 1000 or back
-// (`side` is the last side reached: -1, 1, or 0 at the start): the joins of the repeated tone
-// file carry a few milliseconds of faint ringing far above the tone, whose sign changes would
-// otherwise count as the tone's own and put a quarter second that holds a join out of range.
-int crossed(int& side, int sample) {
-    const int now = sample > 1000 ? 1 : sample < -1000 ? -1 : 0;
-    if (now == 0 || now == side) return 0;
-    const bool crossing = side != 0;
-    side = now;
-    return crossing ? 1 : 0;
+// Zero crossings per second of the left channel over sample frames [begin, end): twice the
+// frequency of a pure tone, taken from the median spacing of its crossings; 0 for silence,
+// and for a stretch of which no more than `loudShare` is audible. A crossing is counted only
+// when the signal goes from below -1000 to above 1000 or back, and the median leaves out the
+// few milliseconds at each join of the repeated tone file (a short quiet, with faint ringing
+// far above the tone) that would otherwise move a quarter second's count out of range.
+double crossingRate(const std::vector<std::int16_t>& s, std::size_t begin, std::size_t end,
+                    double loudShare) {
+    int side = 0, loud = 0;
+    std::vector<std::size_t> at;
+    for (std::size_t f = begin; f < end; ++f) {
+        const int v = s[2 * f];
+        if (std::abs(v) > 1000) ++loud;
+        const int now = v > 1000 ? 1 : v < -1000 ? -1 : 0;
+        if (now == 0 || now == side) continue;
+        if (side != 0) at.push_back(f);
+        side = now;
+    }
+    if (loud <= loudShare * static_cast<double>(end - begin) || at.size() < 3) return 0;
+    std::vector<std::size_t> gaps;
+    for (std::size_t i = 1; i < at.size(); ++i) gaps.push_back(at[i] - at[i - 1]);
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    return double(PulseServer::kRecordRate) / double(gaps[gaps.size() / 2]);
 }
 
-// Zero crossings per second of the left channel over the last `seconds` recorded: twice the
-// frequency of a pure tone; 0 for silence, and for a stretch of which no more than
-// `loudShare` is audible.
+// The crossing rate over the last `seconds` recorded.
 double crossingsPerSecond(const std::vector<std::int16_t>& s, double seconds,
                           double loudShare = 0.25) {
     const std::size_t frames = s.size() / 2;
     const auto want = static_cast<std::size_t>(seconds * PulseServer::kRecordRate);
     if (frames < want) return 0;
-    int crossings = 0, loud = 0, side = 0;
-    for (std::size_t f = frames - want; f < frames; ++f) {
-        crossings += crossed(side, s[2 * f]);
-        if (std::abs(s[2 * f]) > 1000) ++loud;
-    }
-    return loud > loudShare * static_cast<double>(want) ? crossings / seconds : 0;
+    return crossingRate(s, frames - want, frames, loudShare);
 }
 
 // Seconds from the first to the last audible sample (magnitude 1000 or more) of the
@@ -85,17 +91,10 @@ double toneHeardUntil(const std::vector<std::int16_t>& s, std::size_t from, bool
     const std::size_t window = PulseServer::kRecordRate / 10, step = window / 2;
     double until = 0;
     for (std::size_t start = from; start + window <= frames; start += step) {
-        int crossings = 0, loud = 0, side = 0;
-        for (std::size_t f = start; f < start + window; ++f) {
-            crossings += crossed(side, s[2 * f]);
-            if (std::abs(s[2 * f]) > 1000) ++loud;
-        }
-        const double perSecond = crossings * 10.0;
-        // Heard through most of the tenth: where the high tone starts or stops halfway
-        // through one, it crosses zero as often as the low tone does.
+        // Heard through most of the tenth, not only in a part of it.
+        const double perSecond = crossingRate(s, start, start + window, 0.75);
         const bool heard =
-            loud > static_cast<int>(window * 3 / 4) &&
-            (high ? perSecond > 1680 && perSecond < 1840 : perSecond > 800 && perSecond < 960);
+            high ? perSecond > 1680 && perSecond < 1840 : perSecond > 800 && perSecond < 960;
         if (heard) until = double(start + window - from) / PulseServer::kRecordRate;
     }
     return until;
