@@ -48,6 +48,7 @@ void RainTick(benchmark::State& state) {
             state.ResumeTiming();
         }
         painter.begin(image);
+        painter.prefetch(rain);
         rain.step(rnd, painter);
         rects += painter.end().rectCount();
     }

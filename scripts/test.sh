@@ -22,10 +22,6 @@ bench/run_all.sh build
 
 scripts/build.sh build-asan -DTOLVANE_SANITIZE=ON -DTOLVANE_BENCH=OFF -DTOLVANE_WERROR=ON
 . scripts/sanitizer_env.sh
-# Under the sanitizers, with the whole suite beside it, the web host's first page often never
-# finishes loading (a web test waits its two minutes and fails; run again, alone, or with only
-# the web tests beside it, it loads). Until its cause is found, a test that fails here is run once
-# more and its first failure stays in the log. The plain run above has no such retry.
-(cd build-asan && ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2)
+(cd build-asan && ctest --output-on-failure -j "$(nproc)")
 
 if [ -x scripts/fuzz.sh ]; then scripts/fuzz.sh; fi

@@ -121,8 +121,16 @@ void RainPainter::prepare(const ui::FontSpec& font) {
             p.end();
             // Kept to the pixels with ink: every row and column drawn costs a tick.
             const QRect ink = inkBox(image);
-            glyphs_[c * kCodes + static_cast<std::size_t>(n)] =
-                ink.isEmpty() ? Glyph{} : Glyph{image.copy(ink), QPoint(x0, y0) + ink.topLeft()};
+            if (ink.isEmpty()) continue;
+            Glyph& g = glyphs_[c * kCodes + static_cast<std::size_t>(n)];
+            g.width = ink.width();
+            g.height = ink.height();
+            g.offset = QPoint(x0, y0) + ink.topLeft();
+            g.pixels.reserve(static_cast<std::size_t>(g.width) * g.height);
+            for (int y = ink.top(); y <= ink.bottom(); ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                g.pixels.insert(g.pixels.end(), line + ink.left(), line + ink.right() + 1);
+            }
         }
     }
 }
@@ -147,12 +155,35 @@ void RainPainter::begin(QImage& target) {
         target.format() != QImage::Format_ARGB32_Premultiplied)
         target.convertTo(QImage::Format_RGB32);
     target_ = &target;
+    bits_ = target.bits();
+    stride_ = target.bytesPerLine();
+    bounds_ = target.rect();
     touched_.clear();
     columnBox_ = QRect();
 }
 
+void RainPainter::prefetch(const MatrixRain& rain) const {
+    if (!bits_) return;
+    const std::size_t columns = std::min(rain.ColumnGlyph.size(), rain.ColumnLeft.size());
+    for (std::size_t i = 0; i < columns; ++i) {
+        if (rain.ColumnGlyph[i] == MatrixRain::kIdle) continue;
+        const int left = rain.ColumnLeft[i];
+        const int top = rain.ColumnHeadRow[i] * kCellHeight;
+        const int x0 = std::clamp(left, 0, bounds_.width() - 1);
+        const int x1 = std::clamp(left + kEraseWidth - 1, 0, bounds_.width() - 1);
+        const int y0 = std::max(top - kCellHeight, 0);
+        const int y1 = std::min(top + kEraseHeight, bounds_.height());
+        for (int y = y0; y < y1; ++y) {
+            const uchar* line = bits_ + y * stride_;
+            __builtin_prefetch(line + x0 * 4, 1);
+            __builtin_prefetch(line + x1 * 4, 1);
+        }
+    }
+}
+
 QRegion RainPainter::end() {
     target_ = nullptr;
+    bits_ = nullptr;
     if (!columnBox_.isNull()) touched_.push_back(columnBox_);
     columnBox_ = QRect();
     const QRegion region = bandedRegion(touched_);
@@ -222,12 +253,10 @@ void RainPainter::touch(int cellLeft, const QRect& box) {
 
 void RainPainter::eraseCell(int left, int top) {
     if (!target_) return;
-    const QRect box = QRect(left, top, kEraseWidth, kEraseHeight).intersected(target_->rect());
+    const QRect box = QRect(left, top, kEraseWidth, kEraseHeight).intersected(bounds_);
     if (box.isEmpty()) return;
-    uchar* bits = target_->bits();
-    const qsizetype stride = target_->bytesPerLine();
     for (int y = box.top(); y <= box.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        auto* line = reinterpret_cast<QRgb*>(bits_ + y * stride_);
         std::fill(line + box.left(), line + box.right() + 1, background_);
     }
     touch(left, box);
@@ -236,16 +265,14 @@ void RainPainter::eraseCell(int left, int top) {
 void RainPainter::printCharacter(int left, int top, int code, ui::Color colour) {
     if (!target_) return;
     const Glyph* g = glyph(code, colour);
-    if (!g || g->image.isNull()) return;
+    if (!g || g->pixels.empty()) return;
     const QPoint corner = QPoint(left, top) + g->offset;
-    const QRect visible = QRect(corner, g->image.size()).intersected(target_->rect());
+    const QRect visible = QRect(corner, QSize(g->width, g->height)).intersected(bounds_);
     if (visible.isEmpty()) return;
     // The glyph's coverage over what is there: source plus destination times the rest.
-    uchar* bits = target_->bits();
-    const qsizetype stride = target_->bytesPerLine();
     for (int y = visible.top(); y <= visible.bottom(); ++y) {
-        const auto* src = reinterpret_cast<const QRgb*>(g->image.constScanLine(y - corner.y()));
-        auto* dst = reinterpret_cast<QRgb*>(bits + y * stride);
+        const QRgb* src = g->pixels.data() + static_cast<std::size_t>(y - corner.y()) * g->width;
+        auto* dst = reinterpret_cast<QRgb*>(bits_ + y * stride_);
         for (int x = visible.left(); x <= visible.right(); ++x) {
             const QRgb s = src[x - corner.x()];
             const int a = qAlpha(s);

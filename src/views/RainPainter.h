@@ -24,6 +24,10 @@ class RainPainter : public RainCanvas {
 
     // Starts a tick on the image.
     void begin(QImage& target);
+    // Asks the memory for the cells the coming step of rain may draw in (the head's and the
+    // one above it in each falling column), so that their lines are fetched side by side
+    // instead of one after another while the step writes them. Draws nothing.
+    void prefetch(const MatrixRain& rain) const;
     // Ends the tick; the boxes touched since begin(), one per column that was drawn in.
     QRegion end();
 
@@ -35,8 +39,11 @@ class RainPainter : public RainCanvas {
 
   private:
     struct Glyph {
-        QImage image;   // coverage in the glyph's colour, premultiplied
-        QPoint offset;  // of the image from the cell's top-left corner
+        // Coverage in the glyph's colour, premultiplied, row after row: kept as plain words
+        // so that a tick reads them without going through an image.
+        std::vector<QRgb> pixels;
+        int width = 0, height = 0;
+        QPoint offset;  // of the pixels from the cell's top-left corner
     };
     static constexpr int kFirstCode = 33;
     static constexpr int kCodes = 126 - 33 + 1;
@@ -49,6 +56,10 @@ class RainPainter : public RainCanvas {
     void touch(int cellLeft, const QRect& box);
 
     QImage* target_ = nullptr;
+    // The target's pixels, taken once per tick.
+    uchar* bits_ = nullptr;
+    qsizetype stride_ = 0;
+    QRect bounds_;
     QRgb background_;
     std::vector<Glyph> glyphs_;  // kColours.size() x kCodes
     std::array<double, kCodes> widths_{};

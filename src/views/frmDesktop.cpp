@@ -101,10 +101,12 @@ void frmDesktop::tmrMatrix_Timer() {
     }
 
     painter_->begin(pixels());
+    painter_->prefetch(rain);
     rain.step([] { return programRandom().rnd(); }, *painter_);
     const QRegion touched = painter_->end();
-    // Only the cells drawn in are repainted, at once, while their pixels are still at hand.
-    if (!touched.isEmpty()) clientWidget()->repaint(touched);
+    // Only the cells drawn in are shown, at once, while their pixels are still at hand, and
+    // straight into the window's buffer: a paint event per tick costs more than the cells.
+    showNow(touched);
 
     tmrMatrix.setEnabled(true);
 }

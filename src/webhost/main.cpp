@@ -182,6 +182,14 @@ class Host {
     QTimer zygoteWatch_;
 };
 
+// True when D-Bus would find no session bus: neither an address in the environment nor the
+// bus socket in the user's runtime folder.
+bool noSessionBus() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return false;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return runtime.isEmpty() || !QFile::exists(runtime + QStringLiteral("/bus"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,6 +201,13 @@ int main(int argc, char** argv) {
     fcntl(replyFd, F_SETFD, FD_CLOEXEC);
     dup2(STDERR_FILENO, STDOUT_FILENO);
 
+    // Without a session bus in the environment, D-Bus starts one for the display itself: Qt's
+    // D-Bus thread forks a child to run dbus-launch while the engine's threads are at work,
+    // and waits for that child. A child forked at a moment when another thread holds a lock it
+    // then needs (under the address sanitizer, its allocator's) never gets to run the
+    // launcher, and this process waits for it with the first page unloaded. Pages need no
+    // session bus, so the host makes none: no bus at all says so at once.
+    if (noSessionBus()) qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     // The engine's start-up report and the pages' console are not for users: only warnings
     // and errors of the engine itself reach standard error.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\njs=false\n"));

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -679,4 +680,84 @@ TEST(Render, ATransparentLabelOverAChangingDrawingShowsQtsOwnLabelPainting) {
         ASSERT_EQ(screen.copy(box), expected.copy(box)) << c.caption;
         ASSERT_EQ(screen, expected) << c.caption;
     }
+}
+
+// Boxes of a drawing shown at once, straight into the window's buffer, under a transparent
+// label, an opaque picture box and a shape: round after round the screen shows what a
+// repaint of the whole window shows, and the only paint events are for the part under the
+// shape, which has no face of its own to lay over the boxes.
+TEST(Render, ShowNowPutsBoxesOnTheScreenAsTheirRepaintWould) {
+    struct frmShow : Form {
+        explicit frmShow(FormContext& ctx) : Form(ctx, "frmShow") {
+            setBorderStyle(vbBSNone);
+            Move(0, 0, 400 * 15, 200 * 15);
+            setBackColor(vbBlack);
+            setScaleMode(vbPixels);
+            setAutoRedraw(true);
+            Label1.Move(20 * 15, 30 * 15, 300 * 15, 60 * 15);
+            Label1.setBackStyle(vbTransparent);
+            Label1.setForeColor(vbGreen);
+            Label1.setFont({"Courier New", 24, true});
+            Label1.setCaption("Satellite Time : 12:00:01");
+            Picture1.Move(250 * 15, 100 * 15, 100 * 15, 60 * 15);
+            Picture1.setBackColor(vbBlue);
+            Picture1.setBorderStyle(0);
+            Shape1.Move(30 * 15, 120 * 15, 60 * 15, 50 * 15);
+            Shape1.setShape(2);  // an oval: the drawing shows in the corners of its box
+            Shape1.setFillStyle(vbFSSolid);
+            Shape1.setFillColor(vbRed);
+        }
+        Label Label1{*this, "Label1"};
+        PictureBox Picture1{*this, "Picture1"};
+        Shape Shape1{*this, "Shape1"};
+    };
+    struct PaintSpy : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    };
+
+    FormTestBed bed;
+    frmShow& f = bed.forms.show<frmShow>();
+    f.PSet(0, 0, vbBlack);  // the persistent image exists from here on
+    for (int round = 0; round < 3; ++round) QApplication::processEvents();
+    QWidget* top = f.window();
+    PaintSpy spy;
+    f.clientWidget()->installEventFilter(&spy);
+    unsigned seed = 11;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    QRegion everShown;
+    for (int round = 0; round < 60; ++round) {
+        // A few boxes of a cell or two, in colours with every channel, written as pixels.
+        QRegion boxes;
+        QImage& pixels = f.pixels();
+        for (int k = 0; k < 6; ++k) {
+            const QRect box(next(390), next(170), 13, 16 + next(2) * 15);
+            const QRgb colour = qRgb(next(256), next(256), next(256));
+            for (const QRect& r : QRegion(box) & pixels.rect())
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x) pixels.setPixel(x, y, colour);
+            boxes += box & pixels.rect();
+        }
+        f.showNow(boxes);
+        everShown += f.shownDirectly();
+        QApplication::processEvents();
+    }
+    f.clientWidget()->removeEventFilter(&spy);
+    EXPECT_FALSE((everShown & f.Label1.widget()->geometry()).isEmpty()) << "under the label";
+    EXPECT_FALSE((everShown & f.Picture1.widget()->geometry()).isEmpty()) << "under the box";
+    EXPECT_TRUE((spy.painted - f.Shape1.widget()->geometry()).isEmpty())
+        << "painted outside the shape: " << spy.painted.boundingRect().x() << ","
+        << spy.painted.boundingRect().y();
+
+    const QImage screen =
+        top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = f.snapshot().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(screen.size(), whole.size());
+    EXPECT_TRUE(screen == whole);
 }

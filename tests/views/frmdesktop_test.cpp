@@ -269,9 +269,10 @@ class PaintSpy : public QObject {
     }
 };
 
-TEST(frmDesktop, ATickRepaintsOnlyTheCellsItDrewIn) {
+TEST(frmDesktop, ATickShowsOnlyTheCellsItDrewInWithoutAPaintEvent) {
     DesktopBed h;
     frmDesktop& v = h.bed.forms.show<frmDesktop>();
+    h.freezeHub();  // the lines keep their text: nothing but the rain changes
     h.advance(3000);
     QApplication::processEvents();
     PaintSpy spy;
@@ -279,15 +280,17 @@ TEST(frmDesktop, ATickRepaintsOnlyTheCellsItDrewIn) {
     int active = 0;
     for (int g : v.rain.ColumnGlyph) active += g != -1;
     h.advance(30);                  // one tick ...
-    QApplication::processEvents();  // ... and its repaint
+    QApplication::processEvents();  // ... and anything it left to do
     v.clientWidget()->removeEventFilter(&spy);
-    ASSERT_FALSE(spy.regions.empty());
+    // The cells go straight into the window's buffer: the window is not painted for them.
+    EXPECT_TRUE(spy.regions.empty()) << spy.regions.size() << " paint events";
+    const QRegion shown = v.shownDirectly();
+    ASSERT_FALSE(shown.isEmpty());
     long long area = 0;
-    for (const QRegion& r : spy.regions)
-        for (const QRect& rect : r) {
-            area += static_cast<long long>(rect.width()) * rect.height();
-            EXPECT_LE(rect.height(), 3 * 16) << "a column's box spans its two cells";
-        }
+    for (const QRect& rect : shown) {
+        area += static_cast<long long>(rect.width()) * rect.height();
+        EXPECT_LE(rect.height(), 3 * 16) << "a column's box spans its two cells";
+    }
     // Two cells (and a little overflow) per active column, nowhere near the whole window.
     EXPECT_LE(area, static_cast<long long>(active + 1) * 16 * 36);
     EXPECT_LT(area, 1920LL * 1079 / 20);

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -82,8 +83,39 @@ struct WebBed {
     // Waits (real time, bounded) for the engine, which works in its own process and threads.
     // A generous deadline: the first page starts the web host and its engine, which on a
     // loaded machine under the sanitizers takes far longer than the usual second or two.
+    // When it runs out, what the web host and the engine's processes were doing is written
+    // to standard error.
     bool waitFor(const std::function<bool()>& pred, int ms = 120000) {
-        return tolvane::testing::pumpUntil(bed.loop, pred, ms);
+        const bool met = tolvane::testing::pumpUntil(
+            bed.loop,
+            [&] {
+                if (const long h = engine.hostProcessId()) lastHost_ = h;
+                return pred();
+            },
+            ms);
+        if (!met) report();
+        return met;
+    }
+    void report() const {
+        std::string r = "web bed: waited in vain; web host " + std::to_string(lastHost_) +
+                        (engine.hostProcessId() == lastHost_ && lastHost_ ? " running" : " gone") +
+                        "; requests to the page server:";
+        for (const std::string& q : http.requests()) r += " [" + q + "]";
+        r += "\n";
+        if (lastHost_)
+            for (const Process& p : processGroup(lastHost_)) {
+                QFile stat(QString("/proc/%1/stat").arg(p.pid)),
+                    wchan(QString("/proc/%1/wchan").arg(p.pid));
+                stat.open(QIODevice::ReadOnly);
+                wchan.open(QIODevice::ReadOnly);
+                const QByteArray s = stat.readAll();
+                const QList<QByteArray> f = s.mid(s.lastIndexOf(')') + 2).split(' ');
+                r += "  " + std::to_string(p.pid) + " parent " + std::to_string(p.parent) +
+                     " state " + (f.isEmpty() ? "?" : f[0].toStdString()) + " cpu " +
+                     (f.size() > 12 ? (f[11] + "+" + f[12]).toStdString() : "?") + " wchan " +
+                     wchan.readAll().toStdString() + ": " + p.command.substr(0, 200) + "\n";
+            }
+        fputs(r.c_str(), stderr);
     }
     // The window's inner area as the X server shows it: the pages are windows of the web host
     // inside the program's, which only the screen shows together.
@@ -105,6 +137,9 @@ struct WebBed {
     platform::ScriptedSerialPorts serial{bed.loop};
     platform::QtWebEngine engine;
     HttpServer http;
+
+  private:
+    long lastHost_ = 0;
 };
 
 }  // namespace tolvane::webtest

@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QFile>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "platform/settings/RegistryValue.h"
 #include "views/Form4.h"
@@ -205,6 +210,69 @@ TEST(Form4OnQtWebEngine, AZygoteThatGoesAwayIsSaidAndTheNextLoadRecovers) {
     EXPECT_GT(f.WebBrowser1.PageProcessId(), 0);
     EXPECT_NE(f.WebBrowser1.PageProcessId(), page);
     EXPECT_FALSE(w.bed.forms.failed()) << w.bed.forms.fatalError();
+}
+
+// One environment variable set (or, with null, removed) for the life of the object.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+// Where there is no session bus (a service account, a test run), the web host starts none:
+// D-Bus would fork a child to run dbus-launch among the engine's threads, and a child that
+// hangs there keeps the first page from ever loading.
+TEST(Form4OnQtWebEngine, WithoutASessionBusTheWebHostStartsNone) {
+    if (QFile::exists("/usr/bin/dbus-launch"))
+        GTEST_SKIP() << "D-Bus runs the installed /usr/bin/dbus-launch, which this test cannot see";
+    // A dbus-launch found on the path that notes which program ran it, and finds no bus.
+    QTemporaryDir bin;
+    const QString launched = bin.filePath("launched");
+    QFile launcher(bin.filePath("dbus-launch"));
+    ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
+    launcher.write("#!/bin/sh\ntr '\\0' ' ' </proc/$PPID/cmdline >>'" + launched.toUtf8() +
+                   "'\necho >>'" + launched.toUtf8() + "'\nexit 1\n");
+    launcher.close();
+    launcher.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const std::string path = bin.path().toStdString() + ":" + std::getenv("PATH");
+    ScopedEnv onPath("PATH", path.c_str());
+    ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", bin.path().toLocal8Bit().constData());
+
+    webtest::WebBed w;
+    w.http.route("/player",
+                 HttpServer::Response::ok("text/html", webtest::page("Player", "#2060c0")));
+    w.bed.forms.state<views::WebAddresses>().webPage = w.http.url("/player");
+    Form4& f = w.bed.forms.get<Form4>();
+    ASSERT_TRUE(w.waitFor([&] { return f.WebBrowser1.LoadsFinished() > 0; }));
+    EXPECT_TRUE(f.WebBrowser1.LastLoadOk());
+    // Whatever the host would have started it has started by the time it has ended.
+    const long host = w.engine.hostProcessId();
+    ASSERT_GT(host, 0);
+    f.Command2.Click();
+    ASSERT_TRUE(w.waitFor(
+        [&] { return w.engine.hostProcessId() == 0 && webtest::processGroup(host).empty(); },
+        10000));
+    QFile log(launched);
+    const QString runs = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : "";
+    EXPECT_FALSE(runs.contains("TOLVANEGPSTime-web")) << runs.toStdString();
 }
 
 // A page that is not there: the engine shows its own error page; the window stays.

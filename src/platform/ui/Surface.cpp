@@ -520,6 +520,18 @@ void DrawingSurface::Refresh() {
     if (QWidget* w = surfaceWidget()) w->repaint();
 }
 
+void DrawingSurface::showNow(const QRegion& boxes) {
+    shownDirectly_ = QRegion();
+    QWidget* w = surfaceWidget();
+    if (!w || boxes.isEmpty()) return;
+    auto* surface = dynamic_cast<SurfaceWidget*>(w);
+    if (image_.isNull() || !surface || !surface->showDirect(image_, boxes)) {
+        w->repaint(boxes);
+        return;
+    }
+    shownDirectly_ = boxes;
+}
+
 void BitBlt(DrawingSurface& dest, int x, int y, int width, int height, DrawingSurface& src,
             int xSrc, int ySrc) {
     const QImage block = src.pixels().copy(xSrc, ySrc, width, height);

@@ -101,6 +101,13 @@ class DrawingSurface {
     // after changing them.
     QImage& pixels();
     void Refresh();
+    // Shows the boxes of the persistent image at once, as their repaint would, for a drawing
+    // that changes a few small boxes many times a second: the pixels go straight into the
+    // window's buffer and only those boxes are sent to the screen, without a paint event
+    // (a repaint where that cannot be done).
+    void showNow(const QRegion& boxes);
+    // The boxes the last showNow() handled without a paint event (for checks).
+    const QRegion& shownDirectly() const { return shownDirectly_; }
 
     // Conversions between the surface's scale and its pixels.
     double toPixelX(double x) const;
@@ -152,7 +159,8 @@ class DrawingSurface {
     static constexpr int kTile = 8;  // pixels
     static constexpr std::uint8_t kTilePending = 1;
 
-    QImage image_;       // the persistent image; null until something is drawn
+    QImage image_;  // the persistent image; null until something is drawn
+    QRegion shownDirectly_;
     QImage background_;  // the background colour and picture at the image's size, for Cls
     std::vector<QRect> drawnBoxes_;
     std::vector<std::uint8_t> tiles_;

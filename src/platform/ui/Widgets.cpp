@@ -1,6 +1,9 @@
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <QWindow>
+#include <cstring>
 
 #include "platform/ui/Control.h"
 #include "platform/ui/Form.h"
@@ -51,6 +54,126 @@ void SurfaceWidget::flushRepaint() {
     if (surface_) surface_->flushRepaint();
 }
 
+namespace {
+
+// Each channel of x times a / 255, rounded as the raster painter rounds it.
+inline quint32 byteMul(quint32 x, quint32 a) {
+    quint32 t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+// A premultiplied pixel over another, the sum the raster painter makes for a plain copy of
+// an image with alpha: the source, plus the destination times what the source leaves.
+inline quint32 sourceOver(quint32 s, quint32 d) {
+    if (s >= 0xff000000u) return s;
+    if (s == 0) return d;
+    return s + byteMul(d, 255 - (s >> 24));
+}
+
+bool plainPixels(const QImage& image) {
+    return image.format() == QImage::Format_RGB32 ||
+           image.format() == QImage::Format_ARGB32_Premultiplied;
+}
+
+}  // namespace
+
+bool SurfaceWidget::showDirect(const QImage& image, const QRegion& region) {
+    QWidget* top = window();
+    if (top == this || parentWidget() != top || !isVisible() || !plainPixels(image)) return false;
+    QWindow* handle = top->windowHandle();
+    QBackingStore* store = top->backingStore();
+    if (!handle || !handle->isExposed() || !store || store->size() != top->size() ||
+        top->devicePixelRatio() != 1.0)
+        return false;
+    // Nothing else of the window may lie over this widget.
+    for (QObject* o : top->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && w != this && !w->isWindow() && w->isVisible() &&
+            w->geometry().intersects(geometry()))
+            return false;
+    }
+
+    QRegion direct = region & rect();
+    QRegion viaPaint;
+    std::vector<std::pair<QRect, const QImage*>> faces;  // transparent labels over the region
+    for (QObject* o : children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || !w->isVisible()) continue;
+        const QRect g = w->geometry();
+        if (!direct.intersects(g)) continue;
+        if (w->testAttribute(Qt::WA_OpaquePaintEvent) && w->children().isEmpty()) {
+            direct -= g;  // its own pixels hide what changed under it
+            continue;
+        }
+        if (auto* label = dynamic_cast<LabelWidget*>(w)) {
+            const QImage* face = label->currentFace();
+            if (face && face->size() == g.size() && plainPixels(*face) && label->mask().isEmpty()) {
+                faces.emplace_back(g, face);
+                continue;
+            }
+        }
+        viaPaint += direct & g;
+        direct -= g;
+    }
+
+    const QPoint offset = mapTo(top, QPoint(0, 0));
+    if (!direct.isEmpty()) {
+        const QRegion onWindow = direct.translated(offset);
+        store->beginPaint(onWindow);
+        QPaintDevice* device = store->paintDevice();
+        QImage* screen = device && device->devType() == QInternal::Image
+                             ? static_cast<QImage*>(device)
+                             : nullptr;
+        if (!screen || !plainPixels(*screen) || screen->devicePixelRatio() != 1.0) {
+            store->endPaint();
+            viaPaint += direct;
+        } else {
+            const qsizetype from = image.bytesPerLine(), to = screen->bytesPerLine();
+            const uchar* source = image.constBits();
+            uchar* target = screen->bits();
+            // The rows of a few small boxes far apart: their lines are asked for side by
+            // side first, rather than one after another as the copy reaches them.
+            for (const QRect& r : direct) {
+                const QRect on = r.translated(offset);
+                for (int y = on.top(); y <= on.bottom(); ++y) {
+                    __builtin_prefetch(target + y * to + on.left() * 4, 1);
+                    __builtin_prefetch(target + y * to + on.right() * 4, 1);
+                }
+            }
+            for (const QRect& r : direct) {
+                const QRect on = r.translated(offset);
+                const std::size_t bytes = static_cast<std::size_t>(r.width()) * 4;
+                for (int y = 0; y < r.height(); ++y)
+                    std::memcpy(target + (on.y() + y) * to + on.x() * 4,
+                                source + (r.y() + y) * from + r.x() * 4, bytes);
+            }
+            // The labels in the order they are painted, each over what is under it.
+            for (const auto& [g, face] : faces) {
+                const qsizetype faceLine = face->bytesPerLine();
+                for (const QRect& r : direct& g) {
+                    const QRect on = r.translated(offset);
+                    for (int y = 0; y < r.height(); ++y) {
+                        const auto* s = reinterpret_cast<const quint32*>(
+                                            face->constBits() + (r.y() - g.y() + y) * faceLine) +
+                                        (r.x() - g.x());
+                        auto* d = reinterpret_cast<quint32*>(target + (on.y() + y) * to) + on.x();
+                        for (int x = 0; x < r.width(); ++x) d[x] = sourceOver(s[x], d[x]);
+                    }
+                }
+            }
+            store->endPaint();
+            store->flush(onWindow, handle);
+        }
+    }
+    if (!viaPaint.isEmpty()) repaint(viaPaint);
+    return true;
+}
+
 void SurfaceWidget::paintEvent(QPaintEvent* e) {
     if (!surface_) return;
     QPainter p(this);
@@ -99,6 +222,17 @@ void LabelWidget::paintFace(const Look& look) {
     face_.setDevicePixelRatio(look.ratio);
     face_.fill(Qt::transparent);
     twin_->render(&face_, QPoint(), QRegion(), QWidget::RenderFlags());
+}
+
+const QImage* LabelWidget::currentFace() {
+    if (autoFillBackground() || textFormat() != Qt::PlainText) return nullptr;
+    Look now = look();
+    if (now.ratio != 1.0) return nullptr;
+    if (face_.isNull() || !(now == faceLook_)) {
+        paintFace(now);
+        faceLook_ = std::move(now);
+    }
+    return &face_;
 }
 
 void LabelWidget::paintEvent(QPaintEvent* e) {

@@ -41,6 +41,11 @@ class SurfaceWidget : public QWidget {
     void detach() { surface_ = nullptr; }
     // Asks for the repaint of what the surface drew since the last call.
     void flushRepaint();
+    // Puts the region of image (the widget's own pixels) straight into the window's buffer,
+    // with the controls over it laid on as their repaint would, and shows it; the parts it
+    // cannot do so go through a repaint. False when nothing could be shown directly (no
+    // buffer yet, another scale, something else over the widget); the caller repaints then.
+    bool showDirect(const QImage& image, const QRegion& region);
 
   protected:
     void paintEvent(QPaintEvent* e) override;
@@ -59,6 +64,11 @@ class LabelWidget : public QLabel {
   public:
     using QLabel::QLabel;
     ~LabelWidget() override;
+
+    // The label's pixels on transparent as its repaint lays them over what is under it, made
+    // afresh when the label changed; null when the label paints otherwise (opaque, rich text,
+    // another scale).
+    const QImage* currentFace();
 
   protected:
     void paintEvent(QPaintEvent* e) override;
