@@ -37,19 +37,38 @@ class RadioWindow : public chimes::TolvaneMedia {
     }
 };
 
-// Zero crossings per second of the left channel over the last `seconds` recorded: twice the
-// frequency of a pure tone; 0 for silence.
-double crossingsPerSecond(const std::vector<std::int16_t>& s, double seconds) {
+// Zero crossings per second of the left channel over sample frames [begin, end): twice the
+// frequency of a pure tone, taken from the median spacing of its crossings; 0 for silence,
+// and for a stretch of which no more than `loudShare` is audible. A crossing is counted only
+// when the signal goes from below -1000 to above 1000 or back, and the median leaves out the
+// few milliseconds at each join of the repeated tone file (a short quiet, with faint ringing
+// far above the tone) that would otherwise move a quarter second's count out of range.
+double crossingRate(const std::vector<std::int16_t>& s, std::size_t begin, std::size_t end,
+                    double loudShare) {
+    int side = 0, loud = 0;
+    std::vector<std::size_t> at;
+    for (std::size_t f = begin; f < end; ++f) {
+        const int v = s[2 * f];
+        if (std::abs(v) > 1000) ++loud;
+        const int now = v > 1000 ? 1 : v < -1000 ? -1 : 0;
+        if (now == 0 || now == side) continue;
+        if (side != 0) at.push_back(f);
+        side = now;
+    }
+    if (loud <= loudShare * static_cast<double>(end - begin) || at.size() < 3) return 0;
+    std::vector<std::size_t> gaps;
+    for (std::size_t i = 1; i < at.size(); ++i) gaps.push_back(at[i] - at[i - 1]);
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    return double(PulseServer::kRecordRate) / double(gaps[gaps.size() / 2]);
+}
+
+// The crossing rate over the last `seconds` recorded.
+double crossingsPerSecond(const std::vector<std::int16_t>& s, double seconds,
+                          double loudShare = 0.25) {
     const std::size_t frames = s.size() / 2;
     const auto want = static_cast<std::size_t>(seconds * PulseServer::kRecordRate);
     if (frames < want) return 0;
-    int crossings = 0, loud = 0;
-    for (std::size_t f = frames - want + 1; f < frames; ++f) {
-        const int a = s[2 * (f - 1)], b = s[2 * f];
-        if ((a < 0) != (b < 0)) ++crossings;
-        if (std::abs(b) > 1000) ++loud;
-    }
-    return loud > static_cast<int>(want / 4) ? crossings / seconds : 0;
+    return crossingRate(s, frames - want, frames, loudShare);
 }
 
 // Seconds from the first to the last audible sample (magnitude 1000 or more) of the
@@ -63,6 +82,22 @@ double audibleSpanFrom(const std::vector<std::int16_t>& s, std::size_t from) {
         last = f;
     }
     return first < frames ? double(last - first) / PulseServer::kRecordRate : 0;
+}
+
+// Seconds from sample frame `from` to the end of the last tenth of a second in which the low
+// (440 Hz) or the high (880 Hz) tone is heard; 0 when it is not heard after `from`.
+double toneHeardUntil(const std::vector<std::int16_t>& s, std::size_t from, bool high) {
+    const std::size_t frames = s.size() / 2;
+    const std::size_t window = PulseServer::kRecordRate / 10, step = window / 2;
+    double until = 0;
+    for (std::size_t start = from; start + window <= frames; start += step) {
+        // Heard through most of the tenth, not only in a part of it.
+        const double perSecond = crossingRate(s, start, start + window, 0.75);
+        const bool heard =
+            high ? perSecond > 1680 && perSecond < 1840 : perSecond > 800 && perSecond < 960;
+        if (heard) until = double(start + window - from) / PulseServer::kRecordRate;
+    }
+    return until;
 }
 
 // Whether the recording's last `seconds` are silent.
@@ -111,9 +146,11 @@ struct SinkBed {
         if (ready) chimes::mediaAddresses() = saved;
         unsetenv("PULSE_SERVER");
     }
-    // Whether the 440 Hz (low) or 880 Hz (high) tone is heard now.
+    // Whether the 440 Hz (low) or 880 Hz (high) tone is heard now, throughout the last quarter
+    // of a second: half of that of the high tone and half silence cross zero as often as the
+    // low tone, so a tone that is heard only in part of it is not taken for the other one.
     bool hears(bool high) {
-        const double c = crossingsPerSecond(pulse.recordedSamples(), 0.25);
+        const double c = crossingsPerSecond(pulse.recordedSamples(), 0.25, 0.75);
         return high ? c > 1680 && c < 1840 : c > 800 && c < 960;
     }
     std::size_t recordedFrames() { return pulse.recordedSamples().size() / 2; }
@@ -323,6 +360,40 @@ TEST(RadioOnNullSink, ShowingAndHidingThePlayerScreenNeverInterruptsTheStation) 
         EXPECT_TRUE(w.WindowsMediaPlayer1.isPlaying());
         EXPECT_FALSE(screenStatus(w.WindowsMediaPlayer1).startsWith(QStringLiteral("Cannot play")));
     }
+}
+
+// "Turn Off Radio" silences a station at once, and another station replaces it at once: what
+// the player had sent the sound server ahead of what is heard is not played out.
+TEST(RadioOnNullSink, TurningOffOrChangingTheStationSilencesItAtOnce) {
+    SinkBed b;
+    ASSERT_TRUE(b.ready) << b.pulse.why();
+    auto& w = b.bed.forms.show<RadioWindow>();
+    struct Case {
+        const char* what;
+        ui::CommandButton& press;
+        bool another;  // another station plays after the press
+    } cases[] = {
+        {"Turn Off Radio", w.Command11, false},
+        {"another station", w.Command17, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.Command16.Click();  // the low tone
+        ASSERT_TRUE(tolvane::testing::pumpUntil(
+            b.bed.loop, [&] { return b.hears(false); }, 15000));
+        // Long enough for the player to have filled the sound server as far as it goes.
+        ASSERT_TRUE(b.recordMore(1.5));
+        const std::size_t from = b.recordedFrames();
+        c.press.Click();
+        ASSERT_TRUE(tolvane::testing::pumpUntil(
+            b.bed.loop,
+            [&] { return c.another ? b.hears(true) : silentAtEnd(b.pulse.recordedSamples(), 0.5); },
+            15000));
+        ASSERT_TRUE(b.recordMore(0.5));
+        EXPECT_LT(toneHeardUntil(b.pulse.recordedSamples(), from, false), 0.5);
+        EXPECT_EQ(w.WindowsMediaPlayer1.isPlaying(), c.another);
+    }
+    w.Command11.Click();
 }
 
 // A double click on a station, as a user gives it, ends with that station heard, every time.

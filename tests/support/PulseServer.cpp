@@ -137,8 +137,12 @@ bool PulseServer::startRecording() {
     QFile::remove(file);
     std::vector<std::string> argv{"/usr/bin/env"};
     for (const auto& v : environment()) argv.push_back(v);
+    // The recorder runs at the priority the sound server gives itself (nice -11), so that on a
+    // busy machine it keeps up with the sink: a recording that lags behind puts a stop or a
+    // change of station later in it than it came. Without the right to raise it, it runs as is.
     for (const std::string& a :
-         {std::string("/usr/bin/parec"), "--device=" + std::string(kSink) + ".monitor",
+         {std::string("/usr/bin/nice"), std::string("-n"), std::string("-11"),
+          std::string("/usr/bin/parec"), "--device=" + std::string(kSink) + ".monitor",
           std::string("--raw"), std::string("--format=s16le"), std::string("--channels=2"),
           "--rate=" + std::to_string(kRecordRate), std::string("--latency-msec=20"),
           file.toStdString()})
