@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -294,6 +296,36 @@ TEST(MediaOnNullSink, EveryPlayOfTheBeepAndTheAlarmTuneSoundsWhole) {
                                << " s recorded since the play";
         }
     }
+}
+
+// A long sound sounds without gaps, and ends on time, while the program's event loop is slow:
+// each pass of it here takes 150 ms of work (a window that is slow to paint on a busy machine).
+// The samples must reach the sound server ahead of time in large bites, not a few hundredths
+// of a second per pass, or the server runs dry between passes and the sound is stretched.
+TEST(MediaOnNullSink, ALongSoundIsNotStretchedByASlowEventLoop) {
+    SinkBed b;
+    ASSERT_TRUE(b.ready) << b.pulse.why();
+    auto player = b.media.createPlayer();
+    QTimer slowPass;
+    QObject::connect(&slowPass, &QTimer::timeout, [] {
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < 150) {
+        }
+    });
+    slowPass.start(0);
+    const std::size_t from = b.recordedFrames();
+    player->setUrl(TOLVANE_BINARY_DIR "/1.mp3");
+    player->play();
+    const bool over = tolvane::testing::pumpUntil(
+        b.bed.loop,
+        [&] { return !player->isPlaying() && silentAtEnd(b.pulse.recordedSamples(), 0.3); }, 30000);
+    slowPass.stop();
+    const double heard = audibleSpanFrom(b.pulse.recordedSamples(), from);
+    EXPECT_TRUE(over) << "still playing; heard " << heard << " s";
+    // The whole 4.6 s, and not much more: gaps of silence inside it would lengthen it.
+    EXPECT_GE(heard, 4.6);
+    EXPECT_LT(heard, 5.2);
 }
 
 // The player's own Play button after "Turn Off Radio" plays the last station again: a station

@@ -15,13 +15,19 @@
 #include <QMediaPlayer>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVideoWidget>
+#include <algorithm>
 
 namespace tolvane::platform {
 
 namespace {
+
+// How far ahead of the ear a local sound is handed to the sound server. A stop still silences
+// it at once: the server drops what it holds of a stream that is closed.
+constexpr qint64 kLocalBufferUs = 2'000'000;
 
 // Ends a local play's decoder or sink: its signals cut off and it stopped, then deleted at once,
 // or once the event loop is back when one of its own signals is being handled.
@@ -139,13 +145,16 @@ void QtMediaPlayer::localDecoded() {
     pcmReader_.setData(pcm_);
     pcmReader_.open(QIODevice::ReadOnly);
     sink_ = new QAudioSink(QMediaDevices::defaultAudioOutput(), pcmFormat_);
+    // The sink is fed from this thread's event loop. Left to itself it asks the sound server
+    // for a few hundredths of a second of buffer, which runs dry whenever one pass of the loop
+    // takes longer than that on a busy machine: the server then waits for a refill each time,
+    // and a sound is heard in pieces, stretched to several times its length.
+    sink_->setBufferSize(pcmFormat_.bytesForDuration(kLocalBufferUs));
     sink_->setVolume(audio_->volume());
     QObject::connect(sink_, &QAudioSink::stateChanged, sink_, [this, s = sink_](QAudio::State st) {
         if (s != sink_ || local_ != Local::Sounding) return;
         if (st == QAudio::IdleState && pcmReader_.atEnd()) {
-            // Every sample is with the sound server: the play is over.
-            local_ = Local::Idle;
-            showState();
+            checkLocalEnd();
         } else if (st == QAudio::StoppedState && s->error() != QAudio::NoError) {
             localFailed();
         }
@@ -154,6 +163,22 @@ void QtMediaPlayer::localDecoded() {
     sink_->start(&pcmReader_);
     if (sink_->error() != QAudio::NoError && sink_->state() == QAudio::StoppedState) localFailed();
     showState();
+}
+
+void QtMediaPlayer::checkLocalEnd() {
+    if (!sink_ || local_ != Local::Sounding) return;
+    // Every sample is with the sound server, which may still hold up to its buffer's worth to
+    // play: the play is over once the server has played the last of them.
+    const qint64 left = pcmFormat_.durationForBytes(pcm_.size()) - sink_->processedUSecs();
+    if (left <= 0) {
+        local_ = Local::Idle;
+        showState();
+        return;
+    }
+    const int ms = static_cast<int>(std::clamp<qint64>(left / 1000, 5, 100));
+    QTimer::singleShot(ms, sink_, [this, s = sink_] {
+        if (s == sink_) checkLocalEnd();
+    });
 }
 
 void QtMediaPlayer::localFailed() {

@@ -52,6 +52,8 @@ class QtMediaPlayer : public MediaPlayer {
     // Now: deletes at once (the player goes); otherwise later, as a signal may be at hand.
     void stopLocal(bool now = false);
     void localDecoded();
+    // Ends the play once the sound server has played every sample; looks again soon if not.
+    void checkLocalEnd();
     void localFailed();
 
     std::string url_;
