@@ -165,19 +165,20 @@ void QtMediaPlayer::localDecoded() {
     showState();
 }
 
-void QtMediaPlayer::checkLocalEnd() {
+void QtMediaPlayer::checkLocalEnd(int waitedMs) {
     if (!sink_ || local_ != Local::Sounding) return;
     // Every sample is with the sound server, which may still hold up to its buffer's worth to
-    // play: the play is over once the server has played the last of them.
+    // play: the play is over once the server has played the last of them, or, should its count
+    // never quite reach the end, once a whole buffer's time and a margin have passed.
     const qint64 left = pcmFormat_.durationForBytes(pcm_.size()) - sink_->processedUSecs();
-    if (left <= 0) {
+    if (left <= 0 || waitedMs > kLocalBufferUs / 1000 + 500) {
         local_ = Local::Idle;
         showState();
         return;
     }
     const int ms = static_cast<int>(std::clamp<qint64>(left / 1000, 5, 100));
-    QTimer::singleShot(ms, sink_, [this, s = sink_] {
-        if (s == sink_) checkLocalEnd();
+    QTimer::singleShot(ms, sink_, [this, s = sink_, waited = waitedMs + ms] {
+        if (s == sink_) checkLocalEnd(waited);
     });
 }
 

@@ -53,7 +53,8 @@ class QtMediaPlayer : public MediaPlayer {
     void stopLocal(bool now = false);
     void localDecoded();
     // Ends the play once the sound server has played every sample; looks again soon if not.
-    void checkLocalEnd();
+    // waitedMs: how long the sink has been idle with every sample handed over.
+    void checkLocalEnd(int waitedMs = 0);
     void localFailed();
 
     std::string url_;
