@@ -36,7 +36,7 @@ for round in $(seq "$rounds"); do
     for b in "${builds[@]}"; do
         log=$logs/$b-$round.log
         start=$SECONDS
-        if (cd "$b" && ctest --output-on-failure -j "$jobs") >"$log" 2>&1; then
+        if sanitized_ctest "$b" "$jobs" >"$log" 2>&1; then
             echo "load check: round $round, $b: passed in $((SECONDS - start)) s ($(grep -oE '[0-9]+% tests passed.*' "$log" | head -1 || true); load $(cut -d' ' -f1 /proc/loadavg))"
         else
             echo "load check: round $round, $b: FAILED after $((SECONDS - start)) s; the failures:"

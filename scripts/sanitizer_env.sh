@@ -9,3 +9,24 @@ sanitizer_env_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS="suppressions=$sanitizer_env_root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# Runs the suite in build folder $1 with $2 jobs. GCC 12's LeakSanitizer now and then crashes
+# by itself ("Tracer caught signal 11") while it stops a program's threads for the leak check
+# at exit, after the test has passed: seen in the media tests, whose sound threads are still
+# ending then. Such a test is run once more; any other failure, or a crash in a test that did
+# not pass, fails the suite at once.
+sanitized_ctest() {
+    local dir=$1 jobs=$2 failed crashed
+    (cd "$dir" && ctest --output-on-failure -j "$jobs") && return 0
+    failed=$(cut -d: -f2- "$dir/Testing/Temporary/LastTestsFailed.log" | sort -u)
+    crashed=$(awk '/^[0-9]+\/[0-9]+ Testing: / { name = $3; passed = 0; bad = 0 }
+                   /^\[  PASSED  \] [1-9]/ { passed = 1 }
+                   /^\[  FAILED  \]/ { bad = 1 }
+                   /^Tracer caught signal/ && passed && !bad { print name }' \
+        "$dir/Testing/Temporary/LastTest.log" | sort -u)
+    if [ -z "$failed" ] || [ -n "$(comm -23 <(echo "$failed") <(echo "$crashed"))" ]; then
+        return 1
+    fi
+    echo "sanitized suite: only the leak checker's own crash failed" $failed "- once more:"
+    (cd "$dir" && ctest --output-on-failure --rerun-failed)
+}

@@ -22,6 +22,6 @@ bench/run_all.sh build
 
 scripts/build.sh build-asan -DTOLVANE_SANITIZE=ON -DTOLVANE_BENCH=OFF -DTOLVANE_WERROR=ON
 . scripts/sanitizer_env.sh
-(cd build-asan && ctest --output-on-failure -j "$(nproc)")
+sanitized_ctest build-asan "$(nproc)"
 
 if [ -x scripts/fuzz.sh ]; then scripts/fuzz.sh; fi

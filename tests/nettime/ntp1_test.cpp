@@ -378,16 +378,24 @@ TEST(Ntp1AgainstInetd, SetsTheMachinesTime) {
     tolvane::testing::InetdTimePeer inetd;
     ASSERT_TRUE(inetd.start(bed.loop)) << inetd.why();
 
+    const auto machineMs = [] {
+        return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count());
+    };
+    const double asked = machineMs();
     NTP1& f = bed.forms.get<NTP1>();
     ASSERT_TRUE(pumpUntil(bed.loop, [&] { return bed.clock.sets().size() == 1; }))
         << f.List1.ListCount();
+    const double seen = machineMs();
     EXPECT_TRUE(contains(f.List1, NTP1::kSynchronised));
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
-    const DateValue machineUtc = 25569.0 + static_cast<double>(ms) / 86'400'000.0;
     const DateValue set = toDateValue(bed.clock.sets()[0].value);
-    EXPECT_LE(std::fabs(secondsBetween(set, machineUtc)), 1.0);
+    const double setMs = (set - 25569.0) * 86'400'000.0;
+    // The server answers in whole seconds, read between the ask and the set; the window adds
+    // half the round trip. So the time set lies from a second before the ask to the moment
+    // the set was seen plus half the wait, however slow the machine (a few ms for rounding).
+    EXPECT_GE(setMs, asked - 1000.0 - 5.0);
+    EXPECT_LE(setMs, seen + (seen - asked) / 2.0 + 5.0);
     // The GMT line shows the same time.
     const std::string gmt = f.List1.List(4);
     ASSERT_EQ(gmt.rfind("      synced date (GMT) : \t", 0), 0u) << gmt;

@@ -338,7 +338,9 @@ TEST(QtWebEngineFrames, TheFrameOfAClosedPageGoesWithTheEngineAtTheLatest) {
     EXPECT_FALSE(frame->isVisible());
     engine.reset();
     EXPECT_FALSE(frame);
-    EXPECT_TRUE(webtest::processGroup(host).empty());
+    // The host's group has been sent its end; on a busy machine its processes take a moment
+    // to be gone.
+    EXPECT_TRUE(w.waitFor([&] { return webtest::processGroup(host).empty(); }, 30000));
 }
 
 TEST(QtWebEngineFlags, QuietSwitchesAndTheSandboxOnlyForRoot) {
