@@ -78,6 +78,51 @@ const char* reason(int status) {
     }
 }
 
+// The value of a request header (name matched without regard to case), or empty.
+QByteArray headerValue(const QByteArray& head, const QByteArray& name) {
+    for (const QByteArray& line : head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
+// A single byte range of a body of `size` bytes asked for by a Range header ("bytes=F-L",
+// "bytes=F-", "bytes=-N"): [first, last] within the body. Fits is false when the range lies
+// beyond the body; a header that is absent, malformed or asks for several ranges gives
+// asked false, and the whole body is sent.
+struct ByteRange {
+    bool asked = false;
+    bool fits = false;
+    qsizetype first = 0, last = 0;
+};
+
+ByteRange byteRange(const QByteArray& value, qsizetype size) {
+    ByteRange r;
+    if (!value.startsWith("bytes=") || value.contains(',')) return r;
+    const QByteArray spec = value.mid(6).trimmed();
+    const qsizetype dash = spec.indexOf('-');
+    if (dash < 0) return r;
+    bool okFirst = false, okLast = false;
+    const QByteArray a = spec.left(dash).trimmed(), b = spec.mid(dash + 1).trimmed();
+    const qlonglong first = a.isEmpty() ? -1 : a.toLongLong(&okFirst);
+    const qlonglong last = b.isEmpty() ? -1 : b.toLongLong(&okLast);
+    if (a.isEmpty()) {  // the last N bytes
+        if (!okLast || last <= 0) return r;
+        r.asked = r.fits = size > 0;
+        r.first = std::max<qsizetype>(0, size - last);
+        r.last = size - 1;
+        return r;
+    }
+    if (!okFirst || first < 0 || (!b.isEmpty() && (!okLast || last < first))) return r;
+    r.asked = true;
+    r.fits = first < size;
+    r.first = first;
+    r.last = b.isEmpty() ? size - 1 : std::min<qsizetype>(last, size - 1);
+    return r;
+}
+
 }  // namespace
 
 // Lives in the server's thread; all its members are touched only there, except the shared
@@ -193,8 +238,27 @@ class HttpServer::Impl : public QObject {
         for (const auto& [k, v] : r.headers)
             out += QByteArray::fromStdString(k) + ": " + QByteArray::fromStdString(v) + "\r\n";
         if (r.kind == Response::Kind::Body) {
-            out += "Content-Length: " + QByteArray::number(qsizetype(r.body.size())) + "\r\n\r\n";
-            out += QByteArray::fromStdString(r.body);
+            QByteArray body = QByteArray::fromStdString(r.body);
+            // A whole file is served as web servers serve one: a part of it on request. Media
+            // players seek in a stream of known length by asking for the rest from a byte on,
+            // and take a whole body sent instead for a server that cannot seek: a failure.
+            if (r.status == 200) {
+                const qsizetype size = body.size();
+                const ByteRange range = byteRange(headerValue(head, "Range"), size);
+                if (range.asked && !range.fits) {
+                    out = "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" +
+                          QByteArray::number(size) + "\r\nConnection: close\r\n";
+                    body.clear();
+                } else if (range.asked) {
+                    out.replace("HTTP/1.1 200 OK", "HTTP/1.1 206 Partial Content");
+                    out += "Content-Range: bytes " + QByteArray::number(range.first) + '-' +
+                           QByteArray::number(range.last) + '/' + QByteArray::number(size) + "\r\n";
+                    body = body.mid(range.first, range.last - range.first + 1);
+                }
+                out += "Accept-Ranges: bytes\r\n";
+            }
+            out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+            out += body;
             s->write(out);
             s->disconnectFromHost();
             return;

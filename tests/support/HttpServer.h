@@ -3,6 +3,8 @@
 // of its own, so it answers whatever the test's thread is doing (a blocking fetch, a media
 // player pulling a stream, a browser in another process). Each connection serves one request
 // and closes. Routes map a path (without the query) to a response; any other path is 404.
+// A 200 body is served in part when a request asks for one byte range of it (206, or 416
+// beyond its end), as a web server serves a file.
 //
 //   testing::HttpServer http;
 //   ASSERT_TRUE(http.start());
