@@ -24,6 +24,16 @@ using namespace tolvane;
 using ui::Form4;
 using webtest::HttpServer;
 
+// The web page window opened on a plain page of the test's server; null when the page never
+// finished loading.
+Form4* openOnPlainPage(webtest::WebBed& w) {
+    w.http.route("/player",
+                 HttpServer::Response::ok("text/html", webtest::page("Player", "#2060c0")));
+    w.bed.forms.state<views::WebAddresses>().webPage = w.http.url("/player");
+    Form4& f = w.bed.forms.get<Form4>();
+    return w.waitFor([&] { return f.WebBrowser1.LoadsFinished() > 0; }) ? &f : nullptr;
+}
+
 TEST(Form4OnQtWebEngine, ShowsThePageOfItsAddress) {
     webtest::WebBed w;
     // A red mark in the page's top left corner shows where the page lies in the window.
@@ -157,11 +167,9 @@ a.play().then(() => { document.title = 'playing'; }, e => { document.title = 're
 // Closing the last web window ends the engine: the web host and every process it started.
 TEST(Form4OnQtWebEngine, ClosingTheLastWebWindowEndsTheEngine) {
     webtest::WebBed w;
-    w.http.route("/player",
-                 HttpServer::Response::ok("text/html", webtest::page("Player", "#2060c0")));
-    w.bed.forms.state<views::WebAddresses>().webPage = w.http.url("/player");
-    Form4& f = w.bed.forms.get<Form4>();
-    ASSERT_TRUE(w.waitFor([&] { return f.WebBrowser1.LoadsFinished() > 0; }));
+    Form4* opened = openOnPlainPage(w);
+    ASSERT_TRUE(opened);
+    Form4& f = *opened;
     const long host = w.engine.hostProcessId();
     ASSERT_GT(host, 0);
     const long page = f.WebBrowser1.PageProcessId();
@@ -185,11 +193,9 @@ TEST(Form4OnQtWebEngine, ClosingTheLastWebWindowEndsTheEngine) {
 // says so, the old page process does not stay behind, and the next load brings the page back.
 TEST(Form4OnQtWebEngine, AZygoteThatGoesAwayIsSaidAndTheNextLoadRecovers) {
     webtest::WebBed w;
-    w.http.route("/player",
-                 HttpServer::Response::ok("text/html", webtest::page("Player", "#2060c0")));
-    w.bed.forms.state<views::WebAddresses>().webPage = w.http.url("/player");
-    Form4& f = w.bed.forms.get<Form4>();
-    ASSERT_TRUE(w.waitFor([&] { return f.WebBrowser1.LoadsFinished() > 0; }));
+    Form4* opened = openOnPlainPage(w);
+    ASSERT_TRUE(opened);
+    Form4& f = *opened;
     const long host = w.engine.hostProcessId();
     const long page = f.WebBrowser1.PageProcessId();
     ASSERT_GT(page, 0);
@@ -260,11 +266,9 @@ TEST(Form4OnQtWebEngine, WithoutASessionBusTheWebHostStartsNone) {
     ScopedEnv runtime("XDG_RUNTIME_DIR", bin.path().toLocal8Bit().constData());
 
     webtest::WebBed w;
-    w.http.route("/player",
-                 HttpServer::Response::ok("text/html", webtest::page("Player", "#2060c0")));
-    w.bed.forms.state<views::WebAddresses>().webPage = w.http.url("/player");
-    Form4& f = w.bed.forms.get<Form4>();
-    ASSERT_TRUE(w.waitFor([&] { return f.WebBrowser1.LoadsFinished() > 0; }));
+    Form4* opened = openOnPlainPage(w);
+    ASSERT_TRUE(opened);
+    Form4& f = *opened;
     EXPECT_TRUE(f.WebBrowser1.LastLoadOk());
     // Whatever the host would have started it has started by the time it has ended.
     const long host = w.engine.hostProcessId();
